@@ -1,0 +1,21 @@
+// Routines not built yet. Delete each stub as its real definition lands; delete the file when
+// it is empty.
+
+#include <stdexcept>
+
+#include "control/program.h"
+
+namespace torvelin {
+
+void Program::StartUp() { throw std::logic_error("not built yet"); }
+void Program::QuestionFlow() { throw std::logic_error("not built yet"); }
+void Program::NormalGame() { throw std::logic_error("not built yet"); }
+void Program::SerialGame(int) { throw std::logic_error("not built yet"); }
+void Program::ModemGame() { throw std::logic_error("not built yet"); }
+void Program::NetworkGame() { throw std::logic_error("not built yet"); }
+void Program::MissingFileMessage(const std::string&) { throw std::logic_error("not built yet"); }
+void Program::HelpNotice() { throw std::logic_error("not built yet"); }
+void Program::ScanSavegames() { throw std::logic_error("not built yet"); }
+void Program::AskSavegame() { throw std::logic_error("not built yet"); }
+
+}  // namespace torvelin

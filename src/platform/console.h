@@ -1,0 +1,16 @@
+#pragma once
+/// The screen the user looks at. The program draws into a TextScreen model only; the console
+/// makes the real display equal to the model. Abstract so tests can run without a terminal.
+
+namespace torvelin {
+
+class TextScreen;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Brings the display up to date with `screen` (cells, colours, cursor) in one burst.
+  virtual void Show(const TextScreen& screen) = 0;
+};
+
+}  // namespace torvelin

@@ -1,0 +1,47 @@
+#pragma once
+/// The DOS file services. Paths are DOS path texts in CP437 ("C:\SPIELE\DOOM2\SET", "/home/x/"),
+/// resolved by the host: both separators, names found without regard to case, drive prefixes name
+/// nothing, and "NAME.EXE" also finds an executable "name". Abstract so it can be faked in memory.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace torvelin {
+
+/// A failed file operation: the run-time error that the error trap catches.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DosFiles {
+ public:
+  virtual ~DosFiles() = default;
+  /// Whether the file can be opened for reading; never throws, changes nothing. A directory or
+  /// a path with a drive prefix gives false.
+  virtual bool CanOpenForReading(const std::string& path) = 0;
+  /// The whole content. Throws FileError.
+  virtual std::string ReadAll(const std::string& path) = 0;
+  /// `count` bytes from 1-based `position`; bytes beyond the end read as zero. Throws FileError.
+  virtual std::string ReadBytes(const std::string& path, std::uint64_t position,
+                                std::size_t count) = 0;
+  /// The text lines: CR ends a line and an LF right after it belongs to it, a last line without
+  /// an end counts, character 26 ends the file. Throws FileError.
+  virtual std::vector<std::string> ReadLines(const std::string& path) = 0;
+  /// The length in bytes. Throws FileError.
+  virtual std::uint64_t Length(const std::string& path) = 0;
+  /// Replaces the file's content whole: written to a new file beside it and renamed into place,
+  /// keeping an existing file's name and permissions, so a failure leaves the old content whole.
+  /// A missing file is created under the name given. Throws FileError.
+  virtual void Replace(const std::string& path, const std::string& content) = 0;
+};
+
+/// Splits file content into text lines by the rules of DosFiles::ReadLines.
+std::vector<std::string> SplitDosLines(const std::string& content);
+
+/// Joins lines into file content, each line (the last one too) ended by CR LF.
+std::string JoinDosLines(const std::vector<std::string>& lines);
+
+}  // namespace torvelin

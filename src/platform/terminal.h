@@ -1,0 +1,36 @@
+#pragma once
+/// The controlling terminal as the DOS console and keyboard. Opening it checks that standard
+/// input and output are a terminal of at least 80 x 25, switches it to raw input and leaves the
+/// screen as it is (no alternate screen). Destroying it restores the terminal as a shell expects
+/// it, without flushing input that is waiting (the type-ahead lives there).
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace torvelin {
+
+class Terminal : public Console, public Keyboard {
+ public:
+  /// Throws std::runtime_error with one clear line when there is no usable terminal.
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Show(const TextScreen& screen) override;
+  /// Blocks. Ctrl-C, SIGTERM and SIGHUP end the program through ProgramEnd.
+  std::string ReadKey() override;
+  void WaitForKey() override;
+
+  /// The terminal's file descriptor (for the type-ahead).
+  int Fd() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace torvelin

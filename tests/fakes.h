@@ -1,0 +1,151 @@
+#pragma once
+// In-memory stand-ins for the host services, shared by the unit tests.
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control/program.h"
+#include "platform/cp437.h"
+
+namespace torvelin::testing {
+
+/// Thrown when a test's script of keys runs out; deliberately not a std::exception, so the
+/// program's error trap does not swallow it.
+struct KeysExhausted {};
+
+class FakeConsole : public Console {
+ public:
+  void Show(const TextScreen& screen) override {
+    ++shows;
+    last = screen;
+  }
+  int shows = 0;
+  TextScreen last;
+};
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  /// Each character of `text` as one plain key (CP437).
+  ScriptedKeyboard& Type(const std::string& text) {
+    for (char c : text) keys.push_back(std::string(1, c));
+    return *this;
+  }
+  /// A typed line: the characters, then Enter.
+  ScriptedKeyboard& Line(const std::string& text) { return Type(text).Press("\r"); }
+  ScriptedKeyboard& Press(const std::string& key) {
+    keys.push_back(key);
+    return *this;
+  }
+  ScriptedKeyboard& Press(char scanCode, int times) {
+    for (int i = 0; i < times; ++i) keys.push_back(keys::Extended(scanCode));
+    return *this;
+  }
+  std::string ReadKey() override {
+    if (keys.empty()) throw KeysExhausted{};
+    std::string key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void WaitForKey() override {
+    if (keys.empty()) throw KeysExhausted{};
+  }
+  std::deque<std::string> keys;
+};
+
+/// Files by DOS path, found without regard to case or separator.
+class MemoryFiles : public DosFiles {
+ public:
+  static std::string Key(std::string path) {
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return path;
+  }
+  void Add(const std::string& path, const std::string& content) { files[Key(path)] = content; }
+  bool Has(const std::string& path) const { return files.count(Key(path)) != 0; }
+  std::string Content(const std::string& path) const {
+    auto it = files.find(Key(path));
+    return it == files.end() ? std::string() : it->second;
+  }
+  void Remove(const std::string& path) { files.erase(Key(path)); }
+
+  bool CanOpenForReading(const std::string& path) override { return Has(path); }
+  std::string ReadAll(const std::string& path) override {
+    auto it = files.find(Key(path));
+    if (it == files.end()) throw FileError(path + ": not found");
+    return it->second;
+  }
+  std::string ReadBytes(const std::string& path, std::uint64_t position,
+                        std::size_t count) override {
+    std::string content = ReadAll(path);
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t at = position - 1 + i;
+      if (at < content.size()) bytes[i] = content[at];
+    }
+    return bytes;
+  }
+  std::vector<std::string> ReadLines(const std::string& path) override {
+    return SplitDosLines(ReadAll(path));
+  }
+  std::uint64_t Length(const std::string& path) override { return ReadAll(path).size(); }
+  void Replace(const std::string& path, const std::string& content) override {
+    if (failReplace) throw FileError(path + ": cannot write");
+    files[Key(path)] = content;
+    replaced.push_back(path);
+  }
+
+  std::map<std::string, std::string> files;
+  std::vector<std::string> replaced;
+  bool failReplace = false;
+};
+
+/// Records the command lines; "deltree /y NAME" also removes NAME from the files.
+class RecordingCommands : public CommandInterpreter {
+ public:
+  explicit RecordingCommands(MemoryFiles& files) : files_(files) {}
+  void Run(const std::string& commandLine) override {
+    lines.push_back(commandLine);
+    const std::string deltree = "deltree /y ";
+    if (commandLine.rfind(deltree, 0) == 0) {
+      std::string name = commandLine.substr(deltree.size());
+      if (auto nul = name.find(" >nul"); nul != std::string::npos) name.resize(nul);
+      files_.Remove(name);
+    }
+  }
+  std::vector<std::string> lines;
+
+ private:
+  MemoryFiles& files_;
+};
+
+class RecordingTypeAhead : public TypeAhead {
+ public:
+  bool Store(std::uint8_t code) override {
+    if (static_cast<int>(stored.size()) >= capacity) return false;
+    stored += static_cast<char>(code);
+    return true;
+  }
+  std::string stored;
+  int capacity = 15;
+};
+
+/// A program on fake host services. Its configuration is the shipped one until a test sets
+/// GameDir and friends directly.
+struct ProgramFixture {
+  explicit ProgramFixture(const std::string& commandTail = "")
+      : program({console, keyboard, files, commands, typeAhead}, commandTail) {}
+  FakeConsole console;
+  ScriptedKeyboard keyboard;
+  MemoryFiles files;
+  RecordingCommands commands{files};
+  RecordingTypeAhead typeAhead;
+  Program program;
+};
+
+}  // namespace torvelin::testing
