@@ -5,7 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+
+#include "config/colour_scheme.h"
 
 namespace torvelin {
 
@@ -20,5 +25,18 @@ inline constexpr std::size_t kColourCodeWidth = 6;
 
 /// The block as built into this program.
 std::span<const std::uint8_t> ShippedConfigBlock();
+
+/// The six-character colour code: each value plus 40, in the order NormalFg, NormalBg,
+/// HighlightFg, HighlightBg, DosFg, DosBg.
+std::string ColourCode(const ColourScheme& colours);
+
+/// Patches an executable's bytes in memory: searches `marker` from position 0.9 x length
+/// (rounded) to the end, the last match winning, and writes the fields given (directories padded
+/// with blanks to 80 characters) behind it. Returns whether the marker was found; when it was
+/// not, `image` is unchanged. Directories longer than 80 characters are not written.
+bool PatchBlockInImage(std::string& image, std::string_view marker,
+                       const std::optional<std::string>& gameDir,
+                       const std::optional<std::string>& launcherDir,
+                       const std::optional<std::string>& colourCode);
 
 }  // namespace torvelin

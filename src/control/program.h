@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "config/colour_scheme.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 #include "platform/type_ahead.h"
 #include "questions/game_settings.h"
 #include "screen/text_screen.h"
@@ -29,17 +31,6 @@ struct Host {
   TypeAhead& typeAhead;
 };
 
-/// Thrown to end the program; Run() catches it and returns the status.
-struct ProgramEnd {
-  int status = 0;
-};
-
-struct ColourScheme {
-  std::int16_t NormalFg = 7, NormalBg = 0;
-  std::int16_t HighlightFg = 15, HighlightBg = 4;
-  std::int16_t DosFg = 7, DosBg = 0;
-  bool operator==(const ColourScheme&) const = default;
-};
 
 struct SavegameCatalogue {
   std::array<std::string, 11> SlotTexts{};

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace torvelin {
+
+/// Thrown to end the program (also by the terminal on Ctrl-C, SIGTERM and SIGHUP); Program::Run
+/// catches it, so every end leaves through one path that restores the terminal.
+struct ProgramEnd {
+  int status = 0;
+};
+
+}  // namespace torvelin
