@@ -7,15 +7,11 @@
 
 namespace torvelin {
 
-void Program::StartUp() { throw std::logic_error("not built yet"); }
 void Program::QuestionFlow() { throw std::logic_error("not built yet"); }
 void Program::NormalGame() { throw std::logic_error("not built yet"); }
 void Program::SerialGame(int) { throw std::logic_error("not built yet"); }
 void Program::ModemGame() { throw std::logic_error("not built yet"); }
 void Program::NetworkGame() { throw std::logic_error("not built yet"); }
-void Program::MissingFileMessage(const std::string&) { throw std::logic_error("not built yet"); }
-void Program::HelpNotice() { throw std::logic_error("not built yet"); }
-void Program::ScanSavegames() { throw std::logic_error("not built yet"); }
 void Program::AskSavegame() { throw std::logic_error("not built yet"); }
 
 }  // namespace torvelin

@@ -1,0 +1,96 @@
+// Start-up: the configuration, the installation checks with their report, the savegame scan,
+// the command-line switches, the short pause and the arming of the error trap.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "control/program.h"
+#include "platform/cp437.h"
+
+namespace torvelin {
+namespace {
+
+// The game files checked after the game executable, in the order of the report.
+constexpr std::array<const char*, 8> kGameFiles = {"DOOM2.WAD",   "IPXSETUP.EXE", "SERSETUP.EXE",
+                                                   "DEFAULT.CFG", "SETUP.EXE",    "MODEM.NUM",
+                                                   "MODEM.STR",   "MODEM.CFG"};
+
+constexpr std::array<const char*, 6> kHelpSwitches = {"-H", "-?", "-HELP", "/H", "/?", "/HELP"};
+
+}  // namespace
+
+void Program::StartUp() {
+  VersionText = "V2.34";
+  ReadConfigBlock();
+
+  Screen.WriteLine("P_Init: Initializing DOOM-Path");
+  if (GameDir.empty() || FileExists(GameDir + "DOOM2.EXE") == 0) GameDirSetup();
+
+  Screen.WriteLine("D_Init: Testing TORVELIN.EXE");
+  if (FileExists(LauncherDir + "TORVELIN.EXE") == 0) LauncherDirSetup();
+
+  Screen.WriteLine("F_Init: Checking DOOM2-Files");
+  for (const char* file : kGameFiles) {
+    if (FileExists(GameDir + file) == 0) MissingFileMessage(file);
+  }
+
+  Screen.WriteLine("S_Init: Initializing Savegames");
+  ScanSavegames();
+  Screen.WriteLine();
+  Screen.WriteLine("Init complete.");
+
+  if (CommandTail == "-CS") ColourSchemeEditor();
+  for (const char* help : kHelpSwitches) {
+    if (CommandTail == help) HelpNotice();
+  }
+
+  // A short pause so the report can be seen before the first screen replaces it.
+  if (StartupPause.count() > 0) {
+    host.console.Show(Screen);
+    std::this_thread::sleep_for(StartupPause);
+  }
+  TrapArmed = true;
+}
+
+void Program::HelpNotice() {
+  Screen.Clear();
+  Screen.WriteLine("In dieser Version ist noch keine Hilfe vorgesehen.");
+  Screen.WriteLine("Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
+  ExitToDos();
+}
+
+void Program::MissingFileMessage(const std::string& fileName) {
+  ScreenFrame(Footer::Question);
+  Screen.Locate(3);
+  Screen.WriteLine("Die Datei " + fileName + " befindet sich nicht im DOOM2-Verzeichnis.");
+  Screen.WriteLine();
+  // Clearing row 25 with a line end scrolls rows 1 to 24: the title leaves the screen and the
+  // message moves up to row 2.
+  Screen.Locate(25);
+  Screen.WriteLine(std::string(TextScreen::kColumns, ' '));
+  Screen.Locate(5);
+  EndProgram(0);
+}
+
+void Program::ScanSavegames() {
+  // Descriptions are short in practice; a file without a zero byte is read no further than this.
+  constexpr std::size_t kDescriptionLimit = 255;
+  Savegames.SavegameCount = 0;
+  for (int slot = 0; slot <= 5; ++slot) {
+    const int k = slot + 1;
+    Savegames.SlotNumbers[k] = static_cast<std::int16_t>(k);
+    Savegames.SlotTexts[k] = "---- NICHT BELEGT! ----";
+    const std::string name = GameDir + "doomsav" + static_cast<char>('0' + slot) + ".dsg";
+    if (FileExists(name) == 0) continue;
+    ++Savegames.SavegameCount;
+    std::string description = host.files.ReadBytes(name, 1, kDescriptionLimit + 1);
+    description.resize(std::min(description.find('\0'), kDescriptionLimit));
+    Savegames.SlotTexts[k] = description;
+  }
+  if (Savegames.SavegameCount > 0) host.commands.Run("attrib +h " + GameDir + "doomsav?.dsg");
+  Screen.WriteLine(std::to_string(Savegames.SavegameCount) + " Savegames found.");
+}
+
+}  // namespace torvelin
