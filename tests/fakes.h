@@ -5,6 +5,7 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,10 @@ class MemoryFiles : public DosFiles {
   }
   void Remove(const std::string& path) { files.erase(Key(path)); }
 
-  bool CanOpenForReading(const std::string& path) override { return Has(path); }
+  bool CanOpenForReading(const std::string& path) override {
+    probed.push_back(path);
+    return Has(path);
+  }
   std::string ReadAll(const std::string& path) override {
     auto it = files.find(Key(path));
     if (it == files.end()) throw FileError(path + ": not found");
@@ -102,6 +106,7 @@ class MemoryFiles : public DosFiles {
 
   std::map<std::string, std::string> files;
   std::vector<std::string> replaced;
+  std::vector<std::string> probed;
   bool failReplace = false;
 };
 
@@ -147,5 +152,65 @@ struct ProgramFixture {
   RecordingTypeAhead typeAhead;
   Program program;
 };
+
+/// A scripted keyboard that notes every question as its answer line begins: the cursor's row and
+/// the text in front of the cursor on that row, when it ends with a prompt's ": ". The question
+/// waiting when the script runs out is noted too.
+class PromptRecordingKeyboard : public ScriptedKeyboard {
+ public:
+  struct Asked {
+    int row;
+    std::string prompt;  // CP437
+    bool operator==(const Asked&) const = default;
+  };
+  std::string ReadKey() override {
+    if (lineStarts_ && screen != nullptr) {
+      int row = screen->CursorRow();
+      std::string before = screen->RowText(row).substr(0, screen->CursorColumn() - 1);
+      if (before.size() >= 2 && before.compare(before.size() - 2, 2, ": ") == 0) {
+        asked.push_back({row, before});
+      }
+    }
+    std::string key = ScriptedKeyboard::ReadKey();
+    lineStarts_ = key == "\r";
+    return key;
+  }
+  const TextScreen* screen = nullptr;
+  std::vector<Asked> asked;
+
+ private:
+  bool lineStarts_ = true;
+};
+
+/// ProgramFixture with a keyboard that records the questions asked (see PromptRecordingKeyboard).
+struct QuestionFixture {
+  QuestionFixture() : program({console, keyboard, files, commands, typeAhead}, "") {
+    keyboard.screen = &program.Screen;
+  }
+  FakeConsole console;
+  PromptRecordingKeyboard keyboard;
+  MemoryFiles files;
+  RecordingCommands commands{files};
+  RecordingTypeAhead typeAhead;
+  Program program;
+};
+
+/// The bytes of an executable file with `block` placed as the build places it: in the last
+/// tenth, followed by a few more bytes.
+inline std::string ExecutableImage(std::span<const std::uint8_t> block) {
+  std::string image(9000, 'x');
+  image.append(reinterpret_cast<const char*>(block.data()), block.size());
+  image.append(100, 'y');
+  return image;
+}
+
+/// `width` bytes at `offset` of the last block in `image` whose marker is `marker` (the block
+/// begins 4 bytes before its marker); empty when there is none.
+inline std::string BlockField(const std::string& image, const std::string& marker,
+                              std::size_t offset, std::size_t width) {
+  std::size_t at = image.rfind(marker);
+  if (at == std::string::npos || at < 4) return {};
+  return image.substr(at - 4 + offset, width);
+}
 
 }  // namespace torvelin::testing

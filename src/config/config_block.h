@@ -33,10 +33,21 @@ std::string ColourCode(const ColourScheme& colours);
 /// Patches an executable's bytes in memory: searches `marker` from position 0.9 x length
 /// (rounded) to the end, the last match winning, and writes the fields given (directories padded
 /// with blanks to 80 characters) behind it. Returns whether the marker was found; when it was
-/// not, `image` is unchanged. Directories longer than 80 characters are not written.
+/// not, `image` is unchanged. Directories longer than 80 characters and a colour code of other
+/// than 6 characters are not written; a match too near the end to hold the fields is no match.
 bool PatchBlockInImage(std::string& image, std::string_view marker,
                        const std::optional<std::string>& gameDir,
                        const std::optional<std::string>& launcherDir,
                        const std::optional<std::string>& colourCode);
+
+/// The 1-based position at which the patch starts searching a file of `length` bytes:
+/// 0.9 x length rounded to the nearest whole number (halves up), at least 1.
+std::uint64_t SearchWindowStart(std::uint64_t length);
+
+/// What keeps an executable image from being patched as built, or an empty text when nothing
+/// does: the marker of `block` must occur exactly once in the image, the block around it must lie
+/// wholly within the search window, and its fixed bytes (line ids, blanks, quotation marks, zero
+/// bytes, end mark) must equal those of `block`. The three fields may differ (a patched copy).
+std::string BlockPlacementFault(std::string_view image, std::span<const std::uint8_t> block);
 
 }  // namespace torvelin

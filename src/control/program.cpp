@@ -35,7 +35,9 @@ int Program::Run() {
   return 0;
 }
 
-void Program::EndProgram(int status) { throw ProgramEnd{status}; }
+void Program::EndProgram(int status) {
+  throw ProgramEnd{status};
+}
 
 void Program::ExitToDos() {
   Screen.SetColours(Colours.DosFg, Colours.DosBg);

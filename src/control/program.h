@@ -104,8 +104,10 @@ class Program {
   std::string ReadKey();
   /// Shows the screen, then waits for a key without taking it.
   void WaitForKey();
-  void ListSelector(const std::array<std::string, 11>& entryTexts, std::int16_t entryCount,
-                    const std::array<std::int16_t, 11>& entryNumbers, std::int16_t numberWidth,
+  /// Entries are indices 1 to entryCount of the arrays (the callers' std::array<..., 11>);
+  /// an entryCount beyond the arrays is taken as their last index.
+  void ListSelector(std::span<const std::string> entryTexts, std::int16_t entryCount,
+                    std::span<const std::int16_t> entryNumbers, std::int16_t numberWidth,
                     std::int16_t firstRow, std::int16_t& current, std::int16_t textWidth,
                     std::int16_t lineWidth, std::int16_t& top, std::int16_t visibleRows,
                     std::int16_t highlightFg, std::int16_t highlightBg, std::int16_t normalFg,
@@ -167,12 +169,15 @@ class Program {
   void RestartAfterSetup(const std::string& directory);  // never returns
 
   // ---- Chat macros (src/chatmacros) ----------------------------------------------------------
+  /// Lists the first ten chat macros of GameDir's DEFAULT.CFG for changing and clearing; Enter
+  /// writes them back in place, Esc returns without writing. Ends the program when the file has
+  /// no chat macro line.
   void ChatMacroEditor();
-  std::vector<std::string> ConfigLines;
-  std::int16_t LineCount = 0;
-  std::array<std::string, 11> MacroTexts{};
-  std::array<std::int16_t, 11> MacroNumbers{};
-  std::int16_t MacroCount = 0;
+  std::vector<std::string> ConfigLines;  // every line of DEFAULT.CFG, line 1 at index 0
+  std::size_t LineCount = 0;             // ConfigLines.size()
+  std::array<std::string, 11> MacroTexts{};    // entries 1 to MacroCount, in file order
+  std::array<std::int16_t, 11> MacroNumbers{};  // entry k holds k - 1; element 0 shows numbers
+  std::int16_t MacroCount = 0;                  // listed chat macro lines, at most 10
 
  private:
   std::string errorReport_;

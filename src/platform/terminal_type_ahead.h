@@ -4,6 +4,9 @@
 /// keystrokes less those already waiting. A directory recorded by "cd" goes in first, as a cd
 /// command line quoted for POSIX shells, and does not count against the 15.
 
+#include <optional>
+#include <string>
+
 #include "platform/host_commands.h"
 #include "platform/type_ahead.h"
 
@@ -13,13 +16,22 @@ class TerminalTypeAhead : public TypeAhead {
  public:
   TerminalTypeAhead(int ttyFd, const HostCommandInterpreter& commands)
       : fd_(ttyFd), commands_(commands) {}
+  /// False also where the kernel refuses TIOCSTI (EPERM, EIO) or the descriptor is no terminal.
   bool Store(std::uint8_t code) override;
 
  private:
+  bool Push(char c) const;
+
   int fd_;
   const HostCommandInterpreter& commands_;
   bool started_ = false;
+  bool refused_ = false;
   int room_ = 0;
 };
+
+/// The shell command line that makes `directory` (UTF-8) the current directory, quoted for POSIX
+/// shells and ended by CR: "cd -- '/home/x/it'\''s'" + CR. Nothing when the directory holds a
+/// control character, which a shell reading the line would act upon.
+std::optional<std::string> ShellCdLine(const std::string& directory);
 
 }  // namespace torvelin

@@ -54,6 +54,8 @@ class TextScreen {
   int CursorRow() const { return row_; }
   /// The cursor column, 1 to 80 (a cursor behind column 80 reads as 80).
   int CursorColumn() const { return column_ > kColumns ? kColumns : column_; }
+  /// Whether a character was just written into column 80: the next one goes to the next row.
+  bool WrapPending() const { return column_ > kColumns; }
   bool CursorVisible() const { return cursorVisible_; }
   int CursorFirstScanLine() const { return firstScanLine_; }
   int CursorLastScanLine() const { return lastScanLine_; }

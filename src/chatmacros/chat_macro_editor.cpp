@@ -1,0 +1,113 @@
+#include "chatmacros/chat_macro_editor.h"
+
+#include "control/program.h"
+#include "platform/cp437.h"
+
+namespace torvelin {
+
+namespace {
+
+constexpr std::size_t kPrefixLength = 9;  // "chatmacro"
+constexpr std::size_t kTextStart = 13;    // "chatmacro" + digit + TAB + TAB + '"'
+
+std::string ConfigPath(const std::string& gameDir) {
+  return gameDir + "default.cfg";
+}
+
+}  // namespace
+
+bool IsChatMacroLine(const std::string& line) {
+  return line.rfind("chatmacro", 0) == 0;
+}
+
+std::string ChatMacroText(const std::string& line) {
+  if (line.size() > kTextStart) return line.substr(kTextStart, line.size() - kTextStart - 1);
+  // Too short for the written form (for instance one TAB and an empty text): take the value
+  // the way the game would read it rather than cut a negative length.
+  std::size_t at = kPrefixLength;
+  if (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
+  std::string text = line.substr(at);
+  if (!text.empty() && text.front() == '"') text.erase(0, 1);
+  if (!text.empty() && text.back() == '"') text.pop_back();
+  return text;
+}
+
+std::string ChatMacroLine(std::int16_t number, const std::string& text) {
+  return "chatmacro" + std::to_string(number) + "\t\t\"" + text + "\"";
+}
+
+void Program::ChatMacroEditor() {
+  ScreenFrame(Footer::ChatMacro);
+  Screen.Locate(3, 1);
+  Screen.WriteLine("Editieren der Chatmacros...");
+
+  ConfigLines = host.files.ReadLines(ConfigPath(GameDir));
+  LineCount = ConfigLines.size();
+  MacroCount = 0;
+  for (const std::string& line : ConfigLines) {
+    if (MacroCount == kMaxChatMacros) break;
+    if (IsChatMacroLine(line)) MacroTexts[++MacroCount] = ChatMacroText(line);
+  }
+
+  if (MacroCount == 0) {
+    // The message replaces the whole screen, the footer on row 25 (which a clear keeps) too.
+    Screen.Locate(25, 1);
+    Screen.Write(std::string(80, ' '));
+    Screen.Clear();
+    Screen.SetColours(Colours.HighlightFg, Colours.HighlightBg);
+    Screen.WriteLine(
+        "Es wurden keine Chatmacros in ihrer Datei DEFAULT.CFG gefunden. DOOM2 ist nicht ");
+    std::string secondLine = Cp437("vollständig.");
+    secondLine.resize(80, ' ');
+    Screen.WriteLine(secondLine);
+    Screen.WriteLine(std::string(80, ' '));
+    Screen.WriteLine(std::string(30, ' ') + Cp437("Taste für abbruch...") + std::string(30, ' '));
+    WaitForKey();
+    ExitToDos();
+  }
+
+  MacroNumbers[0] = 3;  // any non-zero value shows the number column
+  for (int k = 1; k <= kMaxChatMacros; ++k) MacroNumbers[k] = static_cast<std::int16_t>(k - 1);
+  // A non-empty key text makes the selector hand back the keys it does not handle itself.
+  std::string keyText = "HH";
+  std::int16_t current = 1;
+  for (;;) {
+    std::int16_t top = 1;
+    std::int16_t result = 0;
+    ListSelector(MacroTexts, MacroCount, MacroNumbers, 2, 5, current, 40, 40, top, 10,
+                 Colours.HighlightFg, Colours.HighlightBg, Colours.NormalFg, Colours.NormalBg, 1,
+                 keyText, result);
+    if (result < 0 || result > MacroCount) return;  // no entry chosen: treated as Esc
+    if (!keyText.empty() && result != 0) {
+      // Ins and Del arrive as their scan codes; the plain letters R and S share those codes.
+      const int code = static_cast<unsigned char>(keyText.back());
+      std::string& text = MacroTexts[result];
+      if (code == keys::kInsert) {
+        std::int16_t overwrite = 0;
+        LineEditor(text, 39, static_cast<std::int16_t>(current + 4), 4, Colours.HighlightFg,
+                   Colours.HighlightBg, overwrite);
+        if (text.empty()) text = kNoMacro;
+      } else if (code == keys::kDelete) {
+        text = kNoMacro;
+      }
+      continue;
+    }
+    if (result == 0) return;  // Esc: the file stays as it is
+
+    // Each listed chat macro line is replaced where it stands, numbered in file order; every
+    // other line, and any chat macro line beyond the listed ones, stays as read.
+    std::int16_t entry = 0;
+    for (std::string& line : ConfigLines) {
+      if (entry == MacroCount) break;
+      if (IsChatMacroLine(line)) {
+        ++entry;
+        line = ChatMacroLine(MacroNumbers[entry], MacroTexts[entry]);
+      }
+    }
+    host.files.Replace(ConfigPath(GameDir), JoinDosLines(ConfigLines));
+    return;
+  }
+}
+
+}  // namespace torvelin

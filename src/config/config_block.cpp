@@ -1,0 +1,152 @@
+// The shipped configuration block, and the pure routines that read its layout from an image.
+
+#include "config/config_block.h"
+
+#include <array>
+#include <string>
+
+#ifndef TORVELIN_SHIPPED_OWN_DIR
+#define TORVELIN_SHIPPED_OWN_DIR ""
+#endif
+
+namespace torvelin {
+namespace {
+
+using BlockBytes = std::array<std::uint8_t, kConfigBlockSize>;
+
+// Built at compile time so that the marker exists in the binary only inside the block: the
+// literals handed to this function are never emitted as data of their own. A text that does
+// not fit its field makes the build fail.
+consteval BlockBytes MakeBlock(std::string_view marker, std::string_view gameDir,
+                               std::string_view ownDir, std::string_view colourCode) {
+  BlockBytes block{};
+  std::size_t at = 0;
+  auto line = [&](std::uint8_t id, std::string_view text, std::size_t width) {
+    if (text.size() > width) throw "text does not fit its field";
+    block[at++] = id;
+    block[at++] = 0x5A;
+    block[at++] = ' ';
+    block[at++] = '"';
+    for (std::size_t i = 0; i < width; ++i) {
+      block[at++] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+    }
+    block[at++] = '"';
+    block[at++] = 0;
+  };
+  line(0xF4, marker, kMarkerLength);
+  line(0xF5, gameDir, kDirectoryFieldWidth);
+  line(0xF6, ownDir, kDirectoryFieldWidth);
+  line(0xF7, colourCode, kColourCodeWidth);
+  block[at++] = 0xFF;
+  block[at++] = 0xFF;
+  if (at != kConfigBlockSize) throw "block size";
+  return block;
+}
+
+// Writable data in a section of its own: the linker places it after .data, at the end of the
+// loaded bytes and so in the last tenth of a stripped executable, and it is stored in the file
+// byte for byte. Not const, so no reader can fold the bytes at compile time.
+[[gnu::used, gnu::section("torvelin_config")]] constinit BlockBytes gConfigBlock =
+    MakeBlock("Hallo, so geht Patchen du dummer Sack", "c:\\spiele\\doom2\\",
+              TORVELIN_SHIPPED_OWN_DIR, "/(7,/(");
+
+// The item offsets, each relative to the end of the marker text.
+constexpr std::size_t kGameDirBehindMarker = kGameDirOffset - kMarkerOffset - kMarkerLength;
+constexpr std::size_t kLauncherDirBehindMarker = kLauncherDirOffset - kMarkerOffset - kMarkerLength;
+constexpr std::size_t kColourCodeBehindMarker = kColourCodeOffset - kMarkerOffset - kMarkerLength;
+constexpr std::size_t kBlockBehindMarker = kConfigBlockSize - kMarkerOffset - kMarkerLength;
+
+}  // namespace
+
+std::span<const std::uint8_t> ShippedConfigBlock() {
+  const std::uint8_t* bytes = gConfigBlock.data();
+  // Hides where the pointer comes from, so the reader takes the bytes from memory at run time:
+  // a patched file gives patched values.
+  asm("" : "+r"(bytes));
+  return {bytes, kConfigBlockSize};
+}
+
+std::string ColourCode(const ColourScheme& colours) {
+  std::string code;
+  for (std::int16_t value : {colours.NormalFg, colours.NormalBg, colours.HighlightFg,
+                             colours.HighlightBg, colours.DosFg, colours.DosBg}) {
+    code += static_cast<char>(value + 40);
+  }
+  return code;
+}
+
+std::uint64_t SearchWindowStart(std::uint64_t length) {
+  std::uint64_t start = (9 * length + 5) / 10;
+  return start < 1 ? 1 : start;
+}
+
+bool PatchBlockInImage(std::string& image, std::string_view marker,
+                       const std::optional<std::string>& gameDir,
+                       const std::optional<std::string>& launcherDir,
+                       const std::optional<std::string>& colourCode) {
+  const std::uint64_t length = image.size();
+  const std::uint64_t m = marker.size();
+  if (m == 0 || length < m + kBlockBehindMarker) return false;
+  // Positions count from 1. A match without room for the fields behind it is no block: writing
+  // there would lengthen the file.
+  const std::uint64_t last = length - m - kBlockBehindMarker + 1;
+  std::uint64_t found = 0;
+  for (std::uint64_t p = SearchWindowStart(length); p <= last; ++p) {
+    if (std::string_view(image).substr(p - 1, m) == marker) found = p;
+  }
+  if (found == 0) return false;
+
+  const std::size_t behindMarker = found - 1 + m;
+  auto write = [&](std::size_t offset, const std::optional<std::string>& text, std::size_t width,
+                   bool padded) {
+    if (!text || text->size() > width || (!padded && text->size() != width)) return;
+    std::string field = *text;
+    field.resize(width, ' ');
+    image.replace(behindMarker + offset, width, field);
+  };
+  write(kGameDirBehindMarker, gameDir, kDirectoryFieldWidth, true);
+  write(kLauncherDirBehindMarker, launcherDir, kDirectoryFieldWidth, true);
+  write(kColourCodeBehindMarker, colourCode, kColourCodeWidth, false);
+  return true;
+}
+
+std::string BlockPlacementFault(std::string_view image, std::span<const std::uint8_t> block) {
+  if (block.size() != kConfigBlockSize) return "the reference block has the wrong size";
+  const std::string_view marker(reinterpret_cast<const char*>(block.data()) + kMarkerOffset,
+                                kMarkerLength);
+  std::size_t count = 0;
+  std::size_t markerAt = 0;
+  for (std::size_t at = image.find(marker); at != std::string_view::npos;
+       at = image.find(marker, at + 1)) {
+    ++count;
+    markerAt = at;
+  }
+  if (count != 1) {
+    return "the marker occurs " + std::to_string(count) + " times instead of once";
+  }
+  if (markerAt < kMarkerOffset || markerAt - kMarkerOffset + kConfigBlockSize > image.size()) {
+    return "the marker has no whole block around it";
+  }
+  const std::size_t blockAt = markerAt - kMarkerOffset;
+  if (blockAt + 1 < SearchWindowStart(image.size())) {
+    return "the block begins at byte " + std::to_string(blockAt + 1) + " of " +
+           std::to_string(image.size()) + ", before the last tenth (from byte " +
+           std::to_string(SearchWindowStart(image.size())) + ")";
+  }
+  auto isField = [](std::size_t offset) {
+    auto within = [offset](std::size_t begin, std::size_t width) {
+      return offset >= begin && offset < begin + width;
+    };
+    return within(kGameDirOffset, kDirectoryFieldWidth) ||
+           within(kLauncherDirOffset, kDirectoryFieldWidth) ||
+           within(kColourCodeOffset, kColourCodeWidth);
+  };
+  for (std::size_t offset = 0; offset < kConfigBlockSize; ++offset) {
+    if (!isField(offset) && static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
+      return "the block's byte at offset " + std::to_string(offset) + " differs";
+    }
+  }
+  return {};
+}
+
+}  // namespace torvelin

@@ -1,0 +1,98 @@
+// The order of the questions. Each pass starts on the game-type screen; the answers already
+// stored decide the branch, and the launch either ends the program or hands back for the next
+// pass, which keeps every answer of the passes before.
+
+#include "control/program.h"
+
+namespace torvelin {
+namespace {
+
+/// The monster questions of every game type; the fast-monster question is not asked after a
+/// chosen savegame.
+void AskMonsterOptions(Program& program) {
+  program.AskMonstersOff();
+  if (program.Settings.MonstersOff == "J") return;
+  program.AskRespawnMonsters();
+  if (program.Settings.StartMode != "S") program.AskFastMonsters();
+}
+
+}  // namespace
+
+void Program::QuestionFlow() {
+  for (;;) {
+    ScreenFrame(Footer::Question);
+    AskGameType();
+    if (Settings.GameType == "S") {
+      SerialGame(1);
+    } else if (Settings.GameType == "M") {
+      ModemGame();
+    } else if (Settings.GameType == "I") {
+      NetworkGame();
+    } else {
+      NormalGame();
+    }
+    LaunchGame();
+  }
+}
+
+void Program::NormalGame() {
+  ScreenFrame(Footer::Question);
+  AskStartMode();
+  // Without any savegame AskSavegame turns the start into a level warp.
+  if (Settings.StartMode == "S") AskSavegame();
+  if (Settings.StartMode == "D") {
+    AskPlayDemoName();
+  } else {
+    if (Settings.StartMode != "S") {
+      AskStartLevel();
+      AskSkillLevel();
+    }
+    AskMonsterOptions(*this);
+  }
+  AskOtherSwitches();
+}
+
+/// `fromStep` 1 is the whole serial game; the modem game joins at 2, after its own questions on
+/// the same screen, and the network game at 3, on the start-mode screen.
+void Program::SerialGame(int fromStep) {
+  if (fromStep <= 1) ScreenFrame(Footer::Question);
+  if (fromStep <= 2) {
+    AskComPortNumber();
+    AskDetectComParams();
+    if (Settings.DetectComParams != "J") {
+      AskUartType();
+      AskComIrq();
+      AskComAddress();
+      AskBaudRate();
+    }
+  }
+  ScreenFrame(Footer::Question);
+  AskStartModeNoDemo();
+  if (Settings.StartMode == "S") AskSavegame();
+  if (Settings.StartMode != "S") {
+    AskStartLevel();
+    AskSkillLevel();
+  }
+  AskMonsterOptions(*this);
+  AskDeathmatch();
+  if (Settings.Deathmatch == "J") {
+    AskRespawnItems();
+    AskTimeLimit();
+  }
+  AskOtherSwitches();
+}
+
+void Program::ModemGame() {
+  ScreenFrame(Footer::Question);
+  AskModemRole();
+  SerialGame(2);
+}
+
+void Program::NetworkGame() {
+  ScreenFrame(Footer::Question);
+  AskPlayerCount();
+  AskIpxPort();
+  SerialGame(3);
+}
+
+}  // namespace torvelin

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+#include "fakes.h"
+
+namespace torvelin {
+namespace {
+
+using testing::ProgramFixture;
+
+const std::string kGameDir = "/spiele/doom2/";
+const std::string kOwnDir = "/usr/bin/";
+
+const std::vector<std::string> kGameFiles = {"DOOM2.EXE",    "DOOM2.WAD",   "IPXSETUP.EXE",
+                                             "SERSETUP.EXE", "DEFAULT.CFG", "SETUP.EXE",
+                                             "MODEM.NUM",    "MODEM.STR",   "MODEM.CFG"};
+
+std::vector<std::uint8_t> BlockFor(const std::string& gameDir, const std::string& ownDir) {
+  auto shipped = ShippedConfigBlock();
+  std::vector<std::uint8_t> block(shipped.begin(), shipped.end());
+  auto put = [&block](std::size_t offset, std::string text) {
+    text.resize(kDirectoryFieldWidth, ' ');
+    std::copy(text.begin(), text.end(), block.begin() + static_cast<long>(offset));
+  };
+  put(kGameDirOffset, gameDir);
+  put(kLauncherDirOffset, ownDir);
+  return block;
+}
+
+/// A program whose configuration points at a complete installation in memory.
+struct StartUpFixture : ProgramFixture {
+  explicit StartUpFixture(const std::string& tail = "") : ProgramFixture(tail) {
+    block = BlockFor(kGameDir, kOwnDir);
+    program.ConfigBlockBytes = block;
+    program.StartupPause = std::chrono::milliseconds(0);
+    for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
+    files.Add(kOwnDir + "TORVELIN.EXE", "x");
+  }
+  /// Runs the start-up; the status when it ended the program, -1 when it went on.
+  int StartUp() {
+    try {
+      program.StartUp();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    return -1;
+  }
+  std::string Row(int row) const { return TrimBlanks(program.Screen.RowText(row)); }
+  std::vector<std::uint8_t> block;
+};
+
+TEST(StartUp, ReportsEachCheckAndArmsTheTrapOnACompleteInstallation) {
+  StartUpFixture f;
+  f.files.Add(kGameDir + "doomsav0.dsg", std::string("KAPITEL 1\0junk", 14));
+  f.files.Add(kGameDir + "doomsav3.dsg", std::string("\0", 1));
+  EXPECT_EQ(f.StartUp(), -1);
+  const std::vector<std::string> report = {"P_Init: Initializing DOOM-Path",
+                                           "D_Init: Testing TORVELIN.EXE",
+                                           "F_Init: Checking DOOM2-Files",
+                                           "S_Init: Initializing Savegames",
+                                           "2 Savegames found.",
+                                           "",
+                                           "Init complete."};
+  for (std::size_t i = 0; i < report.size(); ++i) EXPECT_EQ(f.Row(int(i) + 1), report[i]);
+  EXPECT_TRUE(f.program.TrapArmed);
+  EXPECT_EQ(f.program.VersionText, "V2.34");
+  // The report is printed in the DOS colours of the scheme.
+  EXPECT_EQ(f.program.Screen.At(1, 1).attribute, 0x07);
+
+  const auto& slots = f.program.Savegames;
+  EXPECT_EQ(slots.SavegameCount, 2);
+  EXPECT_EQ(slots.SlotTexts[1], "KAPITEL 1");
+  EXPECT_EQ(slots.SlotTexts[4], "");  // a first zero byte: counted, empty description
+  EXPECT_EQ(slots.SlotTexts[2], "---- NICHT BELEGT! ----");
+  EXPECT_EQ(slots.SlotNumbers[6], 6);
+  EXPECT_EQ(f.commands.lines, std::vector<std::string>{"attrib +h " + kGameDir + "doomsav?.dsg"});
+}
+
+TEST(StartUp, SavegameWithoutZeroByteGivesItsWholeContentAndNoneRunsNoCommand) {
+  StartUpFixture f;
+  EXPECT_EQ(f.StartUp(), -1);
+  EXPECT_EQ(f.Row(5), "0 Savegames found.");
+  EXPECT_TRUE(f.commands.lines.empty());
+
+  StartUpFixture g;
+  g.files.Add(kGameDir + "DOOMSAV5.DSG", "LEVEL 7 MIT BFG");
+  EXPECT_EQ(g.StartUp(), -1);
+  EXPECT_EQ(g.program.Savegames.SlotTexts[6], "LEVEL 7 MIT BFG");
+}
+
+TEST(StartUp, FirstMissingGameFileEndsWithItsMessageAndLaterFilesAreNotProbed) {
+  for (std::size_t missing = 1; missing < kGameFiles.size(); ++missing) {
+    StartUpFixture f;
+    f.files.Remove(kGameDir + kGameFiles[missing]);
+    EXPECT_EQ(f.StartUp(), 0) << kGameFiles[missing];
+    // The line end on row 25 scrolled the title away: the message stands on row 2.
+    EXPECT_EQ(f.Row(2),
+              "Die Datei " + kGameFiles[missing] + " befindet sich nicht im DOOM2-Verzeichnis.");
+    EXPECT_EQ(f.Row(1), "");
+    EXPECT_EQ(f.program.Screen.CursorRow(), 5);
+    EXPECT_EQ(f.files.probed.back(), kGameDir + kGameFiles[missing]);
+    EXPECT_FALSE(f.program.TrapArmed);
+    EXPECT_TRUE(f.files.replaced.empty());
+  }
+}
+
+TEST(StartUp, HelpSwitchesMatchOnlyAsTheWholeTail) {
+  struct Case {
+    std::string tail;
+    bool help;
+  };
+  const std::vector<Case> cases = {
+      {"/?", true}, {"-h", true},    {"/help", true}, {"  -HELP", true}, {"-?", true},
+      {"/H", true}, {"-h x", false}, {"/? ", false},  {"-help-", false}, {"", false}};
+  for (const auto& c : cases) {
+    StartUpFixture f(c.tail);
+    EXPECT_EQ(f.StartUp(), c.help ? 0 : -1) << '"' << c.tail << '"';
+    if (c.help) {
+      EXPECT_EQ(f.Row(1), "In dieser Version ist noch keine Hilfe vorgesehen.");
+      EXPECT_EQ(f.Row(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
+      EXPECT_EQ(f.Row(3), "");
+      EXPECT_FALSE(f.program.TrapArmed);
+    }
+  }
+}
+
+TEST(StartUp, EmptyGameDirGoesToTheSetupWithoutAnyProbe) {
+  StartUpFixture f;
+  f.block = BlockFor("", kOwnDir);
+  f.program.ConfigBlockBytes = f.block;
+  EXPECT_THROW(f.StartUp(), testing::KeysExhausted);  // the setup screen waits for an answer
+  for (const auto& probe : f.files.probed) EXPECT_EQ(probe.find("DOOM2.EXE"), std::string::npos);
+  EXPECT_EQ(f.Row(3), "TORVELIN ist nicht bzw falsch konfiguriert.");
+}
+
+TEST(ErrorTrap, RunTimeErrorBeforeTheTrapGivesTheErrorReport) {
+  // A savegame that the probe finds but that cannot be read: the scan runs before the trap.
+  struct UnreadableSavegame : testing::MemoryFiles {
+    std::string ReadBytes(const std::string& path, std::uint64_t, std::size_t) override {
+      throw FileError(path + ": Permission denied");
+    }
+  };
+  testing::FakeConsole console;
+  testing::ScriptedKeyboard keyboard;
+  UnreadableSavegame files;
+  testing::RecordingCommands commands{files};
+  testing::RecordingTypeAhead typeAhead;
+  Program program({console, keyboard, files, commands, typeAhead}, "");
+  auto block = BlockFor(kGameDir, kOwnDir);
+  program.ConfigBlockBytes = block;
+  program.StartupPause = std::chrono::milliseconds(0);
+  for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
+  files.Add(kOwnDir + "TORVELIN.EXE", "x");
+  files.Add(kGameDir + "doomsav1.dsg", "x");
+  EXPECT_EQ(program.Run(), 1);
+  EXPECT_NE(program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
+}
+
+TEST(ErrorTrap, RunTimeErrorAfterTheTrapEndsThroughExitToDosWithoutAMessage) {
+  struct FailingKeyboard : testing::ScriptedKeyboard {
+    std::string ReadKey() override { throw FileError("keyboard gone"); }
+  };
+  testing::FakeConsole console;
+  FailingKeyboard keyboard;
+  testing::MemoryFiles files;
+  testing::RecordingCommands commands{files};
+  testing::RecordingTypeAhead typeAhead;
+  Program program({console, keyboard, files, commands, typeAhead}, "");
+  auto block = BlockFor(kGameDir, kOwnDir);
+  program.ConfigBlockBytes = block;
+  program.StartupPause = std::chrono::milliseconds(0);
+  for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
+  files.Add(kOwnDir + "TORVELIN.EXE", "x");
+  EXPECT_EQ(program.Run(), 0);
+  EXPECT_TRUE(program.ErrorReport().empty());
+  EXPECT_TRUE(program.TrapArmed);
+  // The game-type question was on the screen when the error struck; it stays there.
+  EXPECT_NE(program.Screen.RowText(3).find("Spielart"), std::string::npos);
+  EXPECT_EQ(program.Screen.Foreground(), program.Colours.DosFg);
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace torvelin {
+namespace {
+
+TEST(KeystrokeInjectorTest, StoresEveryCharacterAndReturns) {
+  for (const std::string text : {"SERSETUP @SET\r\r", "torvelin\r", ""}) {
+    testing::ProgramFixture f;
+    f.program.KeystrokeText = text;
+    f.program.KeystrokeInjector();
+    EXPECT_EQ(f.typeAhead.stored, text);
+  }
+}
+
+TEST(KeystrokeInjectorTest, FullBufferShowsTheTextToTypeAndEnds) {
+  testing::ProgramFixture f;
+  f.typeAhead.capacity = 14;
+  f.program.Screen.Locate(10, 1);
+  f.program.KeystrokeText = "IPXSETUP @SET\r\r";
+  try {
+    f.program.KeystrokeInjector();
+    ADD_FAILURE() << "returned with a full buffer";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(f.typeAhead.stored, "IPXSETUP @SET\r");
+  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(10)),
+            Cp437("Tastaturpufferüberlauf. Bitte geben sie folgendes ein :"));
+  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(11)), "IPXSETUP @SET");
+  // The carriage returns of the text end its line and leave an empty one.
+  EXPECT_EQ(f.program.Screen.CursorRow(), 14);
+}
+
+}  // namespace
+}  // namespace torvelin

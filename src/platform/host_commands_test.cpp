@@ -1,0 +1,170 @@
+#include "platform/host_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace torvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/torvelin-commands-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = fs::canonical(pattern);
+    savedCwd = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(savedCwd);
+    fs::remove_all(dir);
+  }
+
+  void Write(const std::string& name, mode_t mode = 0644, const std::string& content = "data") {
+    fs::create_directories(fs::path(dir + "/" + name).parent_path());
+    std::ofstream(dir + "/" + name, std::ios::binary | std::ios::trunc) << content;
+    ASSERT_EQ(::chmod((dir + "/" + name).c_str(), mode), 0);
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  mode_t Mode(const std::string& name) {
+    struct stat status;
+    EXPECT_EQ(::stat((dir + "/" + name).c_str(), &status), 0) << name;
+    return status.st_mode & 07777;
+  }
+  bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(dir + "/" + name)); }
+
+  std::string dir, savedCwd;
+  HostFiles files;
+  HostCommandInterpreter commands{files};
+};
+
+TEST_F(HostCommandsTest, AttribReadOnlyIsTheOwnersWritePermission) {
+  struct Case {
+    std::string line;
+    std::string file;
+    mode_t before, after;
+  } cases[] = {
+      {"attrib +r " + dir + "\\SET", "SET", 0644, 0444},
+      {"attrib -r " + dir + "\\SET", "SET", 0444, 0644},
+      {"attrib -r " + dir + "\\set >nul ", "SET", 0400, 0600},
+      {"attrib +h+r " + dir + "/start.BAT>nul", "start.bat", 0664, 0464},
+      {"ATTRIB -H -A -S -R " + dir + "\\TORVELIN.EXE", "torvelin", 0555, 0755},
+      // Hidden, system and archive live only on FAT; elsewhere they change nothing.
+      {"attrib +h " + dir + "\\SET >nul ", "SET", 0644, 0644},
+      {"attrib -h -a -s " + dir + "\\SET", "SET", 0444, 0444},
+  };
+  for (const auto& c : cases) {
+    Write(c.file, c.before);
+    commands.Run(c.line);
+    EXPECT_EQ(Mode(c.file), c.after) << c.line;
+    EXPECT_EQ(Read(c.file), "data") << c.line;
+  }
+}
+
+TEST_F(HostCommandsTest, AttribWildcardsMatchFilesWithoutRegardToCase) {
+  Write("DOOMSAV0.DSG");
+  Write("doomsav5.dsg");
+  Write("doomsav10.dsg");
+  Write("other.dsg");
+  fs::create_directory(dir + "/doomsav9.dsg");
+  fs::permissions(dir + "/doomsav9.dsg", fs::perms(0755));
+  commands.Run("attrib +r " + dir + "\\doomsav?.dsg");
+  EXPECT_EQ(Mode("DOOMSAV0.DSG"), 0444u);
+  EXPECT_EQ(Mode("doomsav5.dsg"), 0444u);
+  EXPECT_EQ(Mode("doomsav10.dsg"), 0644u);
+  EXPECT_EQ(Mode("other.dsg"), 0644u);
+  EXPECT_EQ(Mode("doomsav9.dsg"), 0755u);  // directories keep their attributes
+}
+
+TEST_F(HostCommandsTest, DeltreeRemovesFilesButNeverADirectory) {
+  Write("SET", 0444);
+  Write("start.bat", 0000);
+  Write("SAVE/doomsav0.dsg");
+  Write("keep.txt");
+  commands.Run("deltree /y " + dir + "\\set >nul ");
+  commands.Run("DELTREE /Y " + dir + "/START.BAT >nul");
+  commands.Run("deltree /y " + dir + "\\save");
+  commands.Run("deltree /y " + dir + "\\SAVE\\");
+  commands.Run("deltree " + dir + "\\keep.txt");  // without /y it would have to ask
+  commands.Run("deltree /y " + dir + "\\fehlt.txt");
+  commands.Run("deltree /y C:" + dir + "\\keep.txt");
+  EXPECT_FALSE(Exists("SET"));
+  EXPECT_FALSE(Exists("start.bat"));
+  EXPECT_TRUE(Exists("SAVE/doomsav0.dsg"));
+  EXPECT_TRUE(Exists("keep.txt"));
+}
+
+TEST_F(HostCommandsTest, CdChangesAndRecordsTheDirectory) {
+  fs::create_directories(dir + "/Spiele/Doom2");
+  Write("Spiele/file");
+  commands.Run("cd " + dir + "\\SPIELE\\DOOM2 >nul");
+  EXPECT_EQ(fs::current_path(), dir + "/Spiele/Doom2");
+  ASSERT_TRUE(commands.RecordedDirectory().has_value());
+  EXPECT_EQ(*commands.RecordedDirectory(), dir + "/Spiele/Doom2");
+
+  // A relative path starts at the current directory.
+  commands.Run("cd ..");
+  EXPECT_EQ(commands.RecordedDirectory(), dir + "/Spiele");
+  commands.Run("CD doom2/");
+  EXPECT_EQ(commands.RecordedDirectory(), dir + "/Spiele/Doom2");
+
+  // A drive or a path that names no directory changes nothing.
+  for (const std::string& line :
+       std::vector<std::string>{"cd C:", "cd c: >nul", "cd C:\\SPIELE", "cd " + dir + "\\FEHLT",
+                                "cd " + dir + "\\Spiele\\file", "cd"}) {
+    commands.Run(line);
+    EXPECT_EQ(fs::current_path(), dir + "/Spiele/Doom2") << line;
+    EXPECT_EQ(commands.RecordedDirectory(), dir + "/Spiele/Doom2") << line;
+  }
+}
+
+TEST_F(HostCommandsTest, ABareDriveRecordsNothing) {
+  commands.Run("cd C:");
+  EXPECT_EQ(fs::current_path(), savedCwd);
+  EXPECT_FALSE(commands.RecordedDirectory().has_value());
+}
+
+TEST_F(HostCommandsTest, PathsWithShellCharactersAreTakenWhole) {
+  const std::string game = "Spiele & Co; 'alt' \"neu\" $(touch pwned) `touch pwned` | x";
+  Write(game + "/SET", 0444);
+  Write(game + "/DOOMSAV0.DSG");
+  fs::create_directory(dir + "/work");
+  fs::current_path(dir + "/work");
+  std::string base = dir + "/" + game + "\\";
+  commands.Run("attrib +r " + base + "doomsav?.dsg");
+  commands.Run("deltree /y " + base + "SET >nul ");
+  commands.Run("cd " + base.substr(0, base.size() - 1) + " >nul");
+  EXPECT_EQ(Mode(game + "/DOOMSAV0.DSG"), 0444u);
+  EXPECT_FALSE(Exists(game + "/SET"));
+  EXPECT_EQ(commands.RecordedDirectory(), dir + "/" + game);
+  EXPECT_FALSE(Exists("work/pwned"));
+  EXPECT_FALSE(Exists(game + "/pwned"));
+}
+
+TEST_F(HostCommandsTest, OtherLinesDoNothing) {
+  Write("SET");
+  fs::current_path(dir);
+  for (std::string line :
+       {"", "   ", ">nul", "attrib", "attrib +r", "attrib +r >nul", "deltree /y", "deltree",
+        "del SET", "format c: /u", "echo x >SET", "cd; rm SET", "attrib +x SET"}) {
+    EXPECT_NO_THROW(commands.Run(line)) << line;
+  }
+  EXPECT_EQ(Read("SET"), "data");
+  EXPECT_EQ(Mode("SET"), 0644u);
+  EXPECT_EQ(fs::current_path(), dir);
+  EXPECT_FALSE(commands.RecordedDirectory().has_value());
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,394 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/cp437.h"
+
+namespace torvelin {
+namespace {
+
+/// Owns a file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  /// Closes now and reports the result (a delayed write error shows here).
+  int Close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(const std::string& dosPath, int error) {
+  throw FileError(Utf8FromCp437(dosPath) + ": " + std::strerror(error));
+}
+
+bool HasDrivePrefix(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  char c = path[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+/// The code points of a UTF-8 name with the letters folded to lower case. A byte that is not
+/// valid UTF-8 stands for itself in a range no character uses, so such names still compare.
+std::u32string FoldedName(std::string_view text) {
+  std::u32string folded;
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    char32_t c = byte;
+    std::size_t length = 1;
+    if (byte >= 0xC0 && byte < 0xF8) {
+      length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      c = byte & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+          length = 0;
+          break;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+    } else if (byte >= 0x80) {
+      length = 0;
+    }
+    if (length == 0) {
+      c = 0x110000 + byte;
+      length = 1;
+    }
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+    folded += c;
+    i += length;
+  }
+  return folded;
+}
+
+bool MatchesFolded(std::u32string_view name, std::u32string_view pattern) {
+  std::size_t n = 0, p = 0;
+  std::size_t starPattern = std::u32string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == U'*') {
+      starPattern = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (starPattern != std::u32string_view::npos) {
+      p = starPattern + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> SortedEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// The spelling under which `name` exists in `directory`: the exact one when it exists, else
+/// the first in sorted order that differs only in case.
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& name) {
+  struct stat status;
+  if (::lstat(Join(directory, name).c_str(), &status) == 0) return name;
+  if (name == "." || name == "..") return std::nullopt;
+  for (const auto& entry : SortedEntries(directory)) {
+    if (SameNameIgnoringCase(entry, name)) return entry;
+  }
+  return std::nullopt;
+}
+
+bool IsExecutableFile(const std::string& hostPath) {
+  struct stat status;
+  return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool EndsWithExe(std::string_view name) {
+  return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".exe");
+}
+
+/// Opens an existing file for reading; a directory is refused as DOS refuses it.
+int OpenForReading(const HostFiles& files, const std::string& dosPath) {
+  std::string host = files.HostPath(dosPath);
+  if (host.empty()) Fail(dosPath, ENOENT);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) Fail(dosPath, errno);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    Fail(dosPath, error);
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+/// The FAT attributes that a replacement carries over (hidden, system, archive), where the file
+/// system keeps them.
+std::optional<std::uint32_t> FatAttributes(const std::string& hostPath) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::uint32_t attributes = 0;
+  bool known = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes) == 0;
+  ::close(fd);
+  if (!known) return std::nullopt;
+  return attributes;
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return FoldedName(a) == FoldedName(b);
+}
+
+bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
+  std::u32string folded = FoldedName(name);
+  std::u32string foldedPattern = FoldedName(pattern);
+  if (MatchesFolded(folded, foldedPattern)) return true;
+  // DOS lets "NAME.*" match "NAME": the extension of a name without one is empty.
+  std::u32string_view withoutExtension = foldedPattern;
+  if (!withoutExtension.ends_with(U".*") || folded.find(U'.') != std::u32string::npos) {
+    return false;
+  }
+  withoutExtension.remove_suffix(2);
+  return MatchesFolded(folded, withoutExtension);
+}
+
+std::string HostFiles::HostPath(const std::string& dosPath) const {
+  if (dosPath.empty() || HasDrivePrefix(dosPath)) return "";
+  std::string text = Utf8FromCp437(dosPath);
+  std::replace(text.begin(), text.end(), '\\', '/');
+
+  std::vector<std::string> components;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find('/', start), text.size());
+    if (end > start) components.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+
+  std::string host = text.front() == '/' ? "/" : "";
+  bool existing = true;  // whether every component so far was found
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string name = components[i];
+    if (existing) {
+      std::optional<std::string> found = FindEntry(host, name);
+      if (!found && i + 1 == components.size() && EndsWithExe(name)) {
+        // Executables carry no extension here.
+        std::optional<std::string> stem = FindEntry(host, name.substr(0, name.size() - 4));
+        if (stem && IsExecutableFile(Join(host, *stem))) found = stem;
+      }
+      if (found) {
+        name = *found;
+      } else {
+        existing = false;
+      }
+    }
+    host = Join(host, name);
+  }
+  if (components.empty()) return host.empty() ? "." : host;
+  if (text.back() == '/') host += '/';
+  return host;
+}
+
+std::vector<std::string> HostFiles::HostPaths(const std::string& dosPattern) const {
+  std::string full = HostPath(dosPattern);
+  if (full.empty()) return {};
+  std::size_t split = dosPattern.find_last_of("\\/");
+  std::string pattern =
+      Utf8FromCp437(split == std::string::npos ? dosPattern : dosPattern.substr(split + 1));
+  if (pattern.find_first_of("?*") == std::string::npos) return {full};
+
+  std::string directory =
+      split == std::string::npos ? "" : HostPath(dosPattern.substr(0, split + 1));
+  std::vector<std::string> paths;
+  for (const auto& entry : SortedEntries(directory)) {
+    if (MatchesDosWildcard(entry, pattern)) paths.push_back(Join(directory, entry));
+  }
+  return paths;
+}
+
+bool HostFiles::CanOpenForReading(const std::string& path) {
+  try {
+    std::string host = HostPath(path);
+    if (host.empty()) return false;
+    // Look before opening: opening a device or a pipe can have effects of its own.
+    struct stat status;
+    if (::stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string HostFiles::ReadAll(const std::string& path) {
+  Fd fd(OpenForReading(*this, path));
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, errno);
+    }
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::string HostFiles::ReadBytes(const std::string& path, std::uint64_t position,
+                                 std::size_t count) {
+  if (position == 0) Fail(path, EINVAL);
+  Fd fd(OpenForReading(*this, path));
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
+    ssize_t got = ::pread(fd.get(), bytes.data() + done, count - done,
+                          static_cast<off_t>(position - 1 + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, errno);
+    }
+    if (got == 0) break;  // the end: the rest stays zero
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+std::vector<std::string> HostFiles::ReadLines(const std::string& path) {
+  return SplitDosLines(ReadAll(path));
+}
+
+std::uint64_t HostFiles::Length(const std::string& path) {
+  Fd fd(OpenForReading(*this, path));
+  struct stat status;
+  if (::fstat(fd.get(), &status) != 0) Fail(path, errno);
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+void HostFiles::Replace(const std::string& path, const std::string& content) {
+  std::string target = HostPath(path);
+  if (target.empty()) Fail(path, ENOENT);
+
+  struct stat existing;
+  bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) Fail(path, errno);
+  if (exists) {
+    if (S_ISDIR(existing.st_mode)) Fail(path, EISDIR);
+    if (!S_ISREG(existing.st_mode)) Fail(path, EINVAL);
+    // Read-only on DOS, and for a user who may not write it (root may write anything).
+    if ((existing.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) {
+      Fail(path, EACCES);
+    }
+    // Keep a symbolic link: the content goes to the file it names.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    } else {
+      Fail(path, errno);
+    }
+  }
+
+  std::size_t slash = target.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // A temporary name that stays within the length limit of a file name.
+  std::string temporary = Join(directory, "." + name.substr(0, 200) + ".new-XXXXXX");
+
+  Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) Fail(path, errno);
+  auto failWith = [&](int error) {
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  };
+
+  if (!WriteAll(fd.get(), content)) failWith(errno);
+  mode_t mode = NewFileMode();
+  if (exists) {
+    // The owner first: changing it clears set-user-ID bits that the mode then restores.
+    if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
+      // Not the owner's group, for instance: the file becomes the writer's, as a new one would.
+    }
+    mode = existing.st_mode & 07777;
+    if (std::optional<std::uint32_t> attributes = FatAttributes(target)) {
+      std::uint32_t kept = *attributes & (ATTR_HIDDEN | ATTR_SYS | ATTR_ARCH);
+      ::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &kept);
+    }
+  }
+  if (::fchmod(fd.get(), mode) != 0) {
+    // FAT derives the permissions from its mount options and may refuse a change; what counts
+    // is that the new file ends up with the mode wanted.
+    int error = errno;
+    struct stat written;
+    if (::fstat(fd.get(), &written) != 0 || (written.st_mode & 07777) != mode) failWith(error);
+  }
+  if (::fsync(fd.get()) != 0) failWith(errno);
+  if (fd.Close() != 0) failWith(errno);
+  // A rename also replaces the file of a running program, which cannot be opened for writing.
+  if (::rename(temporary.c_str(), target.c_str()) != 0) failWith(errno);
+
+  int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd >= 0) {
+    ::fsync(directoryFd);  // makes the rename durable; the content is in place already
+    ::close(directoryFd);
+  }
+}
+
+}  // namespace torvelin

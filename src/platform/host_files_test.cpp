@@ -1,0 +1,350 @@
+#include "platform/host_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp437.h"
+
+namespace torvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/torvelin-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Write(const std::string& name, const std::string& content, mode_t mode = 0644) {
+    fs::create_directories(fs::path(dir + "/" + name).parent_path());
+    std::ofstream(dir + "/" + name, std::ios::binary) << content;
+    ASSERT_EQ(::chmod((dir + "/" + name).c_str(), mode), 0);
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  mode_t Mode(const std::string& name) {
+    struct stat status;
+    EXPECT_EQ(::stat((dir + "/" + name).c_str(), &status), 0) << name;
+    return status.st_mode & 07777;
+  }
+  std::vector<std::string> Names(const std::string& sub = "") {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir + "/" + sub)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir;
+  HostFiles files;
+};
+
+TEST_F(HostFilesTest, HostPathFindsNamesWithoutRegardToCaseAndSeparator) {
+  Write("doom2.exe", "game");
+  Write("Spiele/Doom2/SET", "-warp 1");
+  Write("Spiele/Über/x", "x");  // host names are UTF-8
+  struct Case {
+    std::string dos, host;
+  } cases[] = {
+      {"/DOOM2.EXE", "/doom2.exe"},
+      {"\\Doom2.Exe", "/doom2.exe"},
+      {"\\SPIELE\\DOOM2\\set", "/Spiele/Doom2/SET"},
+      {"/spiele/doom2\\Set", "/Spiele/Doom2/SET"},
+      {"//spiele\\\\doom2/", "/Spiele/Doom2/"},
+      {"/spiele/doom2/../doom2/SET", "/Spiele/Doom2/../Doom2/SET"},
+      {Cp437("/spiele/über/X"), "/Spiele/Über/x"},
+      // A missing component keeps the spelling given, and so does everything after it.
+      {"/SPIELE/Neu.txt", "/Spiele/Neu.txt"},
+      {"/SPIELE/FEHLT/doom2/set", "/Spiele/FEHLT/doom2/set"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files.HostPath(dir + c.dos), dir + c.host) << c.dos;
+}
+
+TEST_F(HostFilesTest, ExactSpellingWinsThenTheFirstInSortedOrder) {
+  Write("readme", "lower");
+  Write("Readme", "mixed");
+  Write("README", "upper");
+  EXPECT_EQ(files.HostPath(dir + "/Readme"), dir + "/Readme");
+  EXPECT_EQ(files.HostPath(dir + "/readme"), dir + "/readme");
+  EXPECT_EQ(files.HostPath(dir + "/ReadMe"), dir + "/README");
+  EXPECT_EQ(files.ReadAll(dir + "/rEADME"), "upper");
+}
+
+TEST_F(HostFilesTest, RelativePathsStartAtTheCurrentDirectory) {
+  Write("Spiele/DOOM2.EXE", "game");
+  std::string saved = fs::current_path();
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  std::string host = files.HostPath("spiele\\doom2.exe");
+  bool readable = files.CanOpenForReading("SPIELE/Doom2.exe");
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+  EXPECT_EQ(host, "Spiele/DOOM2.EXE");
+  EXPECT_TRUE(readable);
+}
+
+TEST_F(HostFilesTest, DrivePrefixNamesNothing) {
+  Write("DOOM2.EXE", "game");
+  for (const std::string& path : std::vector<std::string>{
+           "C:", "c:\\spiele\\doom2\\", "C:" + dir + "/DOOM2.EXE", "d:DOOM2.EXE"}) {
+    EXPECT_EQ(files.HostPath(path), "") << path;
+    EXPECT_FALSE(files.CanOpenForReading(path)) << path;
+    EXPECT_THROW(files.ReadAll(path), FileError) << path;
+    EXPECT_THROW(files.Replace(path, "x"), FileError) << path;
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"DOOM2.EXE"});
+}
+
+TEST_F(HostFilesTest, ExeNameFindsAnExecutableWithoutExtension) {
+  Write("torvelin", "program", 0755);
+  Write("notes", "text", 0644);
+  Write("both.exe", "with extension", 0644);
+  Write("both", "without", 0755);
+  fs::create_directory(dir + "/tools");
+  struct Case {
+    std::string dos, host;
+    bool readable;
+  } cases[] = {
+      {"/TORVELIN.EXE", "/torvelin", true},      {"/Torvelin.exe", "/torvelin", true},
+      {"/NOTES.EXE", "/NOTES.EXE", false},  // not executable
+      {"/BOTH.EXE", "/both.exe", true},     // the name with extension exists and wins
+      {"/TOOLS.EXE", "/TOOLS.EXE", false},  // a directory is no executable
+      {"/torvelin.com", "/torvelin.com", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.HostPath(dir + c.dos), dir + c.host) << c.dos;
+    EXPECT_EQ(files.CanOpenForReading(dir + c.dos), c.readable) << c.dos;
+  }
+}
+
+TEST_F(HostFilesTest, CanOpenForReadingOnlyRegularFilesAndCreatesNothing) {
+  Write("DEFAULT.CFG", "cfg");
+  fs::create_directory(dir + "/SAVE");
+  EXPECT_TRUE(files.CanOpenForReading(dir + "\\default.cfg"));
+  EXPECT_FALSE(files.CanOpenForReading(dir + "\\save"));
+  EXPECT_FALSE(files.CanOpenForReading(dir + "\\missing.cfg"));
+  EXPECT_FALSE(files.CanOpenForReading(dir + "\\DEFAULT.CFG\\inner"));
+  EXPECT_FALSE(files.CanOpenForReading(""));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEFAULT.CFG", "SAVE"}));
+}
+
+TEST_F(HostFilesTest, ReadBytesCountsFromOneAndPadsBeyondTheEndWithZeros) {
+  Write("doomsav0.dsg", "ABCDEF");
+  struct Case {
+    std::uint64_t position;
+    std::size_t count;
+    std::string bytes;
+  } cases[] = {
+      {1, 3, "ABC"},
+      {4, 3, "DEF"},
+      {5, 4, std::string("EF\0\0", 4)},
+      {7, 2, std::string(2, '\0')},
+      {1000000, 1, std::string(1, '\0')},
+      {2, 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.ReadBytes(dir + "/DOOMSAV0.DSG", c.position, c.count), c.bytes)
+        << c.position << "," << c.count;
+  }
+  EXPECT_THROW(files.ReadBytes(dir + "/DOOMSAV0.DSG", 0, 1), FileError);
+}
+
+TEST_F(HostFilesTest, ReadingFollowsTheLineRulesAndLength) {
+  Write("DEFAULT.CFG",
+        "chatmacro0\t\t\"hi\"\r\nmouse_sensitivity 5\rlast\x1a"
+        "after eof\r\n");
+  EXPECT_EQ(files.ReadLines(dir + "/default.cfg"),
+            (std::vector<std::string>{"chatmacro0\t\t\"hi\"", "mouse_sensitivity 5", "last"}));
+  EXPECT_EQ(files.Length(dir + "/default.cfg"), 54u);
+  EXPECT_EQ(files.ReadAll(dir + "/default.cfg"), Read("DEFAULT.CFG"));
+}
+
+TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
+  fs::create_directory(dir + "/SAVE");
+  auto message = [](auto&& operation) {
+    try {
+      operation();
+    } catch (const FileError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  std::string missing = dir + "\\FEHLT.CFG";
+  std::string notFound = missing + ": " + std::strerror(ENOENT);
+  EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
+  EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
+  EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
+  EXPECT_EQ(message([&] { files.Length(missing); }), notFound);
+  std::string isDir = dir + "/save: " + std::strerror(EISDIR);
+  EXPECT_EQ(message([&] { files.ReadAll(dir + "/save"); }), isDir);
+  EXPECT_EQ(message([&] { files.Length(dir + "/save"); }), isDir);
+  // The DOS path is reported in the host's characters.
+  EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }),
+            std::string("Ärger.cfg: ") + std::strerror(ENOENT));
+}
+
+TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {
+  files.Replace(dir + "/start.bat", "DOOM2 @SET\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"start.bat"});
+  EXPECT_EQ(Read("start.bat"), "DOOM2 @SET\r\n");
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(Mode("start.bat"), 0666 & ~mask);
+}
+
+TEST_F(HostFilesTest, ReplaceKeepsAnExistingNameAndItsPermissions) {
+  Write("DEFAULT.CFG", "old configuration, longer than the new one", 0640);
+  Write("torvelin", "old program", 0755);
+  files.Replace(dir + "\\default.cfg", "new");
+  files.Replace(dir + "\\TORVELIN.EXE", "patched program");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEFAULT.CFG", "torvelin"}));
+  EXPECT_EQ(Read("DEFAULT.CFG"), "new");
+  EXPECT_EQ(Mode("DEFAULT.CFG"), 0640u);
+  EXPECT_EQ(Read("torvelin"), "patched program");
+  EXPECT_EQ(Mode("torvelin"), 0755u);
+}
+
+TEST_F(HostFilesTest, ReplaceThroughASymbolicLinkKeepsTheLink) {
+  Write("real/DEFAULT.CFG", "old", 0600);
+  fs::create_symlink(dir + "/real/DEFAULT.CFG", dir + "/DEFAULT.CFG");
+  files.Replace(dir + "/default.cfg", "new");
+  EXPECT_TRUE(fs::is_symlink(dir + "/DEFAULT.CFG"));
+  EXPECT_EQ(Read("real/DEFAULT.CFG"), "new");
+  EXPECT_EQ(Mode("real/DEFAULT.CFG"), 0600u);
+  EXPECT_EQ(Names("real"), std::vector<std::string>{"DEFAULT.CFG"});
+}
+
+TEST_F(HostFilesTest, ReplaceWorksOnTheExecutableOfARunningProgram) {
+  Write("torvelin", files.ReadAll("/bin/sleep"), 0755);
+  std::string program = dir + "/torvelin";
+  char* argv[] = {program.data(), const_cast<char*>("30"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the copy must still be running";
+  std::string patched = Read("torvelin");
+  patched[patched.size() - 10] ^= 0x55;
+  EXPECT_NO_THROW(files.Replace(dir + "/TORVELIN.EXE", patched));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(Read("torvelin"), patched);
+  EXPECT_EQ(Mode("torvelin"), 0755u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"torvelin"});
+}
+
+TEST_F(HostFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
+  const std::string old = "chatmacro0 \"old\"\r\n";
+  Write("DEFAULT.CFG", old, 0644);
+  Write("READONLY.CFG", old, 0444);
+  fs::create_directory(dir + "/SAVE");
+
+  // The write itself fails (a file size limit binds root too).
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    files.Replace(dir + "/default.cfg", std::string(100000, 'x'));
+  } catch (const FileError& error) {
+    threw = true;
+    EXPECT_NE(std::string(error.what()).find(std::strerror(EFBIG)), std::string::npos);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(threw);
+
+  EXPECT_THROW(files.Replace(dir + "/readonly.cfg", "new"), FileError);  // the read-only attribute
+  EXPECT_THROW(files.Replace(dir + "/save", "new"), FileError);
+  EXPECT_THROW(files.Replace(dir + "/DEFAULT.CFG/SET", "new"), FileError);  // parent is a file
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEFAULT.CFG", "READONLY.CFG", "SAVE"}));
+  EXPECT_EQ(Read("DEFAULT.CFG"), old);
+  EXPECT_EQ(Read("READONLY.CFG"), old);
+  EXPECT_TRUE(fs::is_empty(dir + "/SAVE"));
+}
+
+TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {
+  const std::string game = "/Spiele & Co; 'alt' \"neu\" $(touch pwned) `id`";
+  Write(game + "/DEFAULT.CFG", "a\r\nb\r\n");
+  Write(game + "/doom2", "game", 0755);
+  std::string base = dir + game + "\\";
+  EXPECT_TRUE(files.CanOpenForReading(base + "default.cfg"));
+  EXPECT_TRUE(files.CanOpenForReading(base + "DOOM2.EXE"));
+  EXPECT_EQ(files.ReadAll(base + "DEFAULT.CFG"), "a\r\nb\r\n");
+  EXPECT_EQ(files.ReadLines(base + "DEFAULT.CFG"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(files.ReadBytes(base + "DEFAULT.CFG", 4, 2), "b\r");
+  EXPECT_EQ(files.Length(base + "DEFAULT.CFG"), 6u);
+  files.Replace(base + "default.cfg", "c\r\n");
+  files.Replace(base + "SET", "-warp 1\r\n");
+  EXPECT_EQ(Names(game.substr(1)), (std::vector<std::string>{"DEFAULT.CFG", "SET", "doom2"}));
+  EXPECT_EQ(Read(game + "/DEFAULT.CFG"), "c\r\n");
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_EQ(Names(), std::vector<std::string>{game.substr(1)});
+}
+
+TEST(DosWildcardTest, MatchesWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"doomsav0.dsg", "doomsav?.dsg", true},
+      {"DOOMSAV5.DSG", "doomsav?.dsg", true},
+      {"doomsav10.dsg", "doomsav?.dsg", false},
+      {"doomsav.dsg", "doomsav?.dsg", false},
+      {"doomsav0.dsgx", "doomsav?.dsg", false},
+      {"SET", "*.*", true},
+      {"start.bat", "*.*", true},
+      {"SET", "set.*", true},
+      {"SET.TXT", "set.*", true},
+      {"SETUP", "set.*", false},
+      {"DOOM2.WAD", "*.wad", true},
+      {"DOOM2.WAD", "d*2.w?d", true},
+      {"DOOM2.WAD", "*.exe", false},
+      {"Ärger.txt", "ä*", true},
+      {"über", "?ber", true},
+      {"anything", "*", true},
+      {"", "*", true},
+      {"a", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesDosWildcard(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+  }
+}
+
+TEST_F(HostFilesTest, HostPathsExpandsWildcardsInTheLastComponent) {
+  Write("Save/DOOMSAV0.DSG", "");
+  Write("Save/doomsav3.dsg", "");
+  Write("Save/doomsav10.dsg", "");
+  Write("Save/other.dsg", "");
+  EXPECT_EQ(files.HostPaths(dir + "\\SAVE\\doomsav?.dsg"),
+            (std::vector<std::string>{dir + "/Save/DOOMSAV0.DSG", dir + "/Save/doomsav3.dsg"}));
+  EXPECT_EQ(files.HostPaths(dir + "\\SAVE\\Other.DSG"),
+            std::vector<std::string>{dir + "/Save/other.dsg"});
+  EXPECT_EQ(files.HostPaths(dir + "\\SAVE\\*.wad"), std::vector<std::string>{});
+  EXPECT_EQ(files.HostPaths(dir + "\\FEHLT\\*.dsg"), std::vector<std::string>{});
+  EXPECT_EQ(files.HostPaths("C:\\SAVE\\*.dsg"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace torvelin

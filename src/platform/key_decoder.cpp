@@ -1,0 +1,257 @@
+#include "platform/key_decoder.h"
+
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+
+namespace torvelin {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+/// A sequence longer than this without its final byte is garbage, not a key still arriving.
+constexpr std::size_t kLongestSequence = 64;
+
+/// The unmodified forms; modified forms are reduced to these before the lookup.
+std::vector<KeyDecoder::Sequence> BuiltInSequences() {
+  using keys::Extended;
+  std::vector<KeyDecoder::Sequence> table = {
+      // xterm, VT100 and the Linux console, normal cursor mode; rxvt Home/End.
+      {"\x1b[A", Extended(keys::kUp)},
+      {"\x1b[B", Extended(keys::kDown)},
+      {"\x1b[C", Extended(keys::kRight)},
+      {"\x1b[D", Extended(keys::kLeft)},
+      {"\x1b[H", Extended(keys::kHome)},
+      {"\x1b[F", Extended(keys::kEnd)},
+      // Application cursor mode.
+      {"\x1bOA", Extended(keys::kUp)},
+      {"\x1bOB", Extended(keys::kDown)},
+      {"\x1bOC", Extended(keys::kRight)},
+      {"\x1bOD", Extended(keys::kLeft)},
+      {"\x1bOH", Extended(keys::kHome)},
+      {"\x1bOF", Extended(keys::kEnd)},
+      // VT220 editing keypad (Find = Home, Select = End), also the Linux console and PuTTY.
+      {"\x1b[1~", Extended(keys::kHome)},
+      {"\x1b[2~", Extended(keys::kInsert)},
+      {"\x1b[3~", Extended(keys::kDelete)},
+      {"\x1b[4~", Extended(keys::kEnd)},
+      {"\x1b[5~", Extended(keys::kPageUp)},
+      {"\x1b[6~", Extended(keys::kPageDown)},
+      // rxvt: Home and End, Shift+arrow (CSI a-d) and Ctrl+arrow (SS3 a-d).
+      {"\x1b[7~", Extended(keys::kHome)},
+      {"\x1b[8~", Extended(keys::kEnd)},
+      {"\x1b[a", Extended(keys::kUp)},
+      {"\x1b[b", Extended(keys::kDown)},
+      {"\x1b[c", Extended(keys::kRight)},
+      {"\x1b[d", Extended(keys::kLeft)},
+      {"\x1bOa", Extended(keys::kUp)},
+      {"\x1bOb", Extended(keys::kDown)},
+      {"\x1bOc", Extended(keys::kRight)},
+      {"\x1bOd", Extended(keys::kLeft)},
+      // Numeric keypad in application mode, left so by another program: its plain characters.
+      {"\x1bOM", "\r"},
+      {"\x1bOj", "*"},
+      {"\x1bOk", "+"},
+      {"\x1bOl", ","},
+      {"\x1bOm", "-"},
+      {"\x1bOn", "."},
+      {"\x1bOo", "/"},
+  };
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    table.push_back(
+        {std::string("\x1bO") + static_cast<char>('p' + (digit - '0')), std::string(1, digit)});
+  }
+  return table;
+}
+
+/// How one step of decoding ended: `partial` when the bytes end inside a sequence or character;
+/// otherwise `length` bytes were used and gave `key` (empty: no key).
+struct Step {
+  bool partial = false;
+  std::size_t length = 0;
+  std::string key;
+};
+
+Step Partial() {
+  return Step{true, 0, {}};
+}
+
+bool IsFinalByte(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+bool IsParameterByte(unsigned char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool IsIntermediateByte(unsigned char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+
+/// One UTF-8 character at the start of `bytes` (which starts with a byte of 0x80 or more).
+Step DecodeUtf8(std::string_view bytes) {
+  auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+  } else {
+    return Step{false, 1, {}};  // a stray continuation byte or an invalid lead byte
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= bytes.size()) return Partial();
+    auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) return Step{false, k, {}};  // broken: resume at `next`
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+  if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return Step{false, length, {}};
+  }
+  auto code = Cp437FromCodePoint(codePoint);
+  if (!code) return Step{false, length, {}};
+  return Step{false, length, std::string(1, static_cast<char>(*code))};
+}
+
+const KeyDecoder::Sequence* Find(const std::vector<KeyDecoder::Sequence>& table,
+                                 std::string_view bytes) {
+  for (const auto& sequence : table) {
+    if (sequence.bytes == bytes) return &sequence;
+  }
+  return nullptr;
+}
+
+/// A CSI sequence (Esc [ ...). Modifiers are dropped before the lookup: xterm's Esc [ 1 ; 5 A
+/// and Esc [ 5 ; 5 ~ become Esc [ A and Esc [ 5 ~, rxvt's Shift, Ctrl and Ctrl+Shift forms
+/// (final $, ^, @) become the ~ form.
+Step DecodeCsi(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes) {
+  std::size_t i = 2;
+  if (i < bytes.size() && bytes[i] == '[') {  // Linux console F1-F5: Esc [ [ A to E
+    if (i + 1 >= bytes.size()) return Partial();
+    return Step{false, i + 2, {}};
+  }
+  std::size_t parametersStart = i;
+  while (i < bytes.size() && IsParameterByte(bytes[i])) ++i;
+  std::string_view parameters = bytes.substr(parametersStart, i - parametersStart);
+  bool privateForm = !parameters.empty() && parameters[0] >= 0x3C;  // < = > ?
+  if (i < bytes.size() && bytes[i] == '$' && !privateForm) {
+    // rxvt ends Shift+key with $; in the standard grammar it would be an intermediate byte.
+    std::string_view first = parameters.substr(0, parameters.find(';'));
+    auto* sequence = Find(table, "\x1b[" + std::string(first) + "~");
+    return Step{false, i + 1, sequence ? sequence->key : std::string()};
+  }
+  std::size_t intermediatesStart = i;
+  while (i < bytes.size() && IsIntermediateByte(bytes[i])) ++i;
+  if (i >= bytes.size()) return i >= kLongestSequence ? Step{false, i, {}} : Partial();
+  if (!IsFinalByte(bytes[i])) return Step{false, i, {}};  // malformed: drop it, resume at bytes[i]
+  std::size_t length = i + 1;
+  if (privateForm || i != intermediatesStart) return Step{false, length, {}};
+
+  char final = bytes[i];
+  std::string first(parameters.substr(0, parameters.find(';')));
+  if (final == '^' || final == '@') final = '~';
+  bool letter = (final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z');
+  if (letter && first == "1") first.clear();
+  auto* sequence = Find(table, "\x1b[" + first + final);
+  return Step{false, length, sequence ? sequence->key : std::string()};
+}
+
+/// An SS3 sequence (Esc O ...); old xterms put a modifier digit before the final byte.
+Step DecodeSs3(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes) {
+  std::size_t i = 2;
+  while (i < bytes.size() && IsParameterByte(bytes[i])) ++i;
+  if (i >= bytes.size()) return i >= kLongestSequence ? Step{false, i, {}} : Partial();
+  if (!IsFinalByte(bytes[i])) return Step{false, i, {}};
+  auto* sequence = Find(table, std::string("\x1bO") + bytes[i]);
+  return Step{false, i + 1, sequence ? sequence->key : std::string()};
+}
+
+/// Bytes starting with Esc: a known sequence, a sequence by the CSI/SS3 grammar, Alt with a
+/// character, or a lone Esc.
+Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes,
+                  bool final) {
+  const KeyDecoder::Sequence* longest = nullptr;
+  bool longerPossible = false;
+  for (const auto& sequence : table) {
+    if (sequence.bytes.size() > bytes.size()) {
+      if (sequence.bytes.starts_with(bytes)) longerPossible = true;
+    } else if (bytes.starts_with(sequence.bytes) &&
+               (!longest || sequence.bytes.size() > longest->bytes.size())) {
+      longest = &sequence;
+    }
+  }
+  if (longerPossible && !final) return Partial();
+  if (longest) return Step{false, longest->bytes.size(), longest->key};
+
+  if (bytes.size() < 2) return Partial();
+  auto second = static_cast<unsigned char>(bytes[1]);
+  if (second == kEsc) return Step{false, 1, std::string(1, keys::kEscape)};
+  if (second == '[') return DecodeCsi(table, bytes);
+  if (second == 'O') return DecodeSs3(table, bytes);
+  if (second < 0x80) return Step{false, 2, {}};  // Alt with an ASCII key
+  Step character = DecodeUtf8(bytes.substr(1));  // Alt with a non-ASCII key
+  if (character.partial) return character;
+  return Step{false, 1 + character.length, {}};
+}
+
+Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final) {
+  auto byte = static_cast<unsigned char>(bytes[0]);
+  switch (byte) {
+    case kEsc:
+      return DecodeEscape(table, bytes, final);
+    case '\r':
+    case '\n':
+      return Step{false, 1, std::string(1, keys::kEnter)};
+    case 0x7F:
+    case '\b':
+      return Step{false, 1, std::string(1, keys::kBackspace)};
+    case 0:
+      return Step{false, 1, {}};  // Ctrl+Space; a lone 0 would read as an extended key
+    default:
+      if (byte >= 0x80) return DecodeUtf8(bytes);
+      return Step{false, 1, std::string(1, static_cast<char>(byte))};
+  }
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const std::vector<Sequence>& terminalKeys) {
+  for (const auto& sequence : terminalKeys) {
+    if (sequence.bytes.size() > 1 && sequence.bytes[0] == kEsc) table_.push_back(sequence);
+  }
+  for (auto& sequence : BuiltInSequences()) table_.push_back(std::move(sequence));
+}
+
+std::vector<std::string> KeyDecoder::Feed(std::string_view bytes) {
+  pending_ += bytes;
+  return Decode(false);
+}
+
+std::vector<std::string> KeyDecoder::Timeout() {
+  return Decode(true);
+}
+
+std::vector<std::string> KeyDecoder::Decode(bool final) {
+  std::vector<std::string> keys;
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    Step step = DecodeOne(table_, rest, final);
+    if (step.partial) {
+      if (!final) break;
+      // Nothing more is coming: a lone Esc is the Esc key, anything else cut off is dropped.
+      step = Step{false, rest.size(), rest == "\x1b" ? std::string(1, keys::kEscape) : ""};
+    }
+    if (!step.key.empty()) keys.push_back(std::move(step.key));
+    rest.remove_prefix(step.length);
+  }
+  pending_.erase(0, pending_.size() - rest.size());
+  return keys;
+}
+
+}  // namespace torvelin

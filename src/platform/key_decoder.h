@@ -1,0 +1,50 @@
+#pragma once
+/// Turns the bytes a terminal sends into DOS key texts. Pure: bytes go in, keys come out, and the
+/// caller reports when no further byte came within the Esc timeout, which releases a lone Esc and
+/// drops a sequence cut off for good.
+///
+/// Plain keys: UTF-8 characters become their CP437 code (characters CP437 lacks give nothing);
+/// CR and LF give Enter (13), DEL and BS give Backspace (8). Extended keys (character 0 and the
+/// scan code) come from a table of escape sequences: terminfo's key strings first, then the
+/// built-in forms of xterm (normal and application cursor mode), VT220, rxvt and the Linux
+/// console. A modified key (Shift, Ctrl, Alt) gives the key without its modifier. Every other
+/// complete escape sequence (function keys, Alt with a character, unknown CSI and SS3 forms) is
+/// swallowed whole and gives nothing.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvelin {
+
+class KeyDecoder {
+ public:
+  /// One escape sequence and the key text it stands for.
+  struct Sequence {
+    std::string bytes;
+    std::string key;
+  };
+
+  /// `terminalKeys`: the terminal's own key strings (from terminfo); they take precedence over the
+  /// built-in forms. Strings that do not start with Esc are ignored, so that a terminal that calls
+  /// its Left key ^H keeps Backspace working.
+  explicit KeyDecoder(const std::vector<Sequence>& terminalKeys = {});
+
+  /// Takes the next bytes and returns the keys completed by them, in order.
+  std::vector<std::string> Feed(std::string_view bytes);
+  /// No byte came within the timeout after the last one: a pending lone Esc becomes the Esc key,
+  /// an unfinished sequence or character is dropped.
+  std::vector<std::string> Timeout();
+  /// Bytes are held back waiting for the rest of a sequence or character; the caller should
+  /// wait at most the timeout for more and then call Timeout().
+  bool Pending() const { return !pending_.empty(); }
+
+ private:
+  /// Decodes as much of pending_ as possible; with `final` nothing may stay pending.
+  std::vector<std::string> Decode(bool final);
+
+  std::vector<Sequence> table_;
+  std::string pending_;
+};
+
+}  // namespace torvelin

@@ -1,0 +1,175 @@
+#include "platform/key_decoder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+
+namespace torvelin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Keys = std::vector<std::string>;
+
+struct Case {
+  const char* terminal;
+  std::string bytes;
+  std::string key;  // empty: the bytes give no key
+};
+
+std::string X(char scanCode) {
+  return keys::Extended(scanCode);
+}
+
+/// Feeds all bytes at once, then reports the timeout.
+Keys DecodeWhole(KeyDecoder& decoder, const std::string& bytes) {
+  Keys keys = decoder.Feed(bytes);
+  for (auto& key : decoder.Timeout()) keys.push_back(key);
+  return keys;
+}
+
+/// Feeds one byte per read, as a slow line would deliver them.
+Keys DecodeBytewise(KeyDecoder& decoder, const std::string& bytes) {
+  Keys keys;
+  for (char byte : bytes) {
+    for (auto& key : decoder.Feed(std::string(1, byte))) keys.push_back(key);
+  }
+  for (auto& key : decoder.Timeout()) keys.push_back(key);
+  return keys;
+}
+
+Keys Expected(const Case& c) {
+  return c.key.empty() ? Keys{"z"} : Keys{c.key, "z"};
+}
+
+class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
+
+// Each sequence is followed by "z": the key comes out whole and nothing leaks into the next key,
+// whether the bytes arrive in one read or one by one.
+TEST_P(KeyDecoderTable, DecodesSequenceWholeInOneReadAndSplit) {
+  const Case& c = GetParam();
+  KeyDecoder whole;
+  EXPECT_EQ(DecodeWhole(whole, c.bytes + "z"), Expected(c)) << c.terminal;
+  EXPECT_FALSE(whole.Pending());
+  KeyDecoder split;
+  EXPECT_EQ(DecodeBytewise(split, c.bytes + "z"), Expected(c)) << c.terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExtendedKeys, KeyDecoderTable,
+    ::testing::Values(
+        Case{"xterm", "\x1b[A", X(keys::kUp)}, Case{"xterm", "\x1b[B", X(keys::kDown)},
+        Case{"xterm", "\x1b[C", X(keys::kRight)}, Case{"xterm", "\x1b[D", X(keys::kLeft)},
+        Case{"xterm", "\x1b[H", X(keys::kHome)}, Case{"xterm", "\x1b[F", X(keys::kEnd)},
+        Case{"xterm", "\x1b[2~", X(keys::kInsert)}, Case{"xterm", "\x1b[3~", X(keys::kDelete)},
+        Case{"xterm", "\x1b[5~", X(keys::kPageUp)}, Case{"xterm", "\x1b[6~", X(keys::kPageDown)},
+        Case{"xterm app", "\x1bOA", X(keys::kUp)}, Case{"xterm app", "\x1bOB", X(keys::kDown)},
+        Case{"xterm app", "\x1bOC", X(keys::kRight)}, Case{"xterm app", "\x1bOD", X(keys::kLeft)},
+        Case{"xterm app", "\x1bOH", X(keys::kHome)}, Case{"xterm app", "\x1bOF", X(keys::kEnd)},
+        Case{"xterm Ctrl", "\x1b[1;5A", X(keys::kUp)},
+        Case{"xterm Shift", "\x1b[1;2D", X(keys::kLeft)},
+        Case{"xterm Alt", "\x1b[1;3H", X(keys::kHome)},
+        Case{"xterm Ctrl", "\x1b[5;5~", X(keys::kPageUp)},
+        Case{"xterm Shift", "\x1b[3;2~", X(keys::kDelete)},
+        Case{"old xterm Ctrl", "\x1bO5C", X(keys::kRight)},
+        Case{"VT220 Find", "\x1b[1~", X(keys::kHome)},
+        Case{"VT220 Select", "\x1b[4~", X(keys::kEnd)}, Case{"rxvt", "\x1b[7~", X(keys::kHome)},
+        Case{"rxvt", "\x1b[8~", X(keys::kEnd)}, Case{"rxvt Shift", "\x1b[a", X(keys::kUp)},
+        Case{"rxvt Shift", "\x1b[d", X(keys::kLeft)}, Case{"rxvt Ctrl", "\x1bOb", X(keys::kDown)},
+        Case{"rxvt Ctrl", "\x1bOc", X(keys::kRight)}, Case{"rxvt Ctrl", "\x1b[7^", X(keys::kHome)},
+        Case{"rxvt Shift", "\x1b[8$", X(keys::kEnd)},
+        Case{"rxvt Ctrl+Shift", "\x1b[6@", X(keys::kPageDown)},
+        Case{"rxvt Shift", "\x1b[2$", X(keys::kInsert)},
+        Case{"Linux console", "\x1b[1~", X(keys::kHome)},
+        Case{"Linux console", "\x1b[4~", X(keys::kEnd)},
+        Case{"Linux console", "\x1b[A", X(keys::kUp)},
+        Case{"Linux console", "\x1b[3~", X(keys::kDelete)}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainKeys, KeyDecoderTable,
+    ::testing::Values(
+        Case{"Enter", "\r", "\r"}, Case{"Enter as LF", "\n", "\r"},
+        Case{"keypad Enter", "\x1bOM", "\r"}, Case{"keypad digit", "\x1bOr", "2"},
+        Case{"Backspace DEL", "\x7f", "\b"}, Case{"Backspace BS", "\b", "\b"},
+        Case{"Tab", "\t", "\t"}, Case{"letter", "a", "a"}, Case{"umlaut", "\xc3\xa4", "\x84"},
+        Case{"capital umlaut", "\xc3\x9c", "\x9a"}, Case{"sharp s", "\xc3\x9f", "\xe1"},
+        Case{"box drawing", "\xe2\x95\x94", "\xc9"}, Case{"euro, not in CP437", "\xe2\x82\xac", ""},
+        Case{"emoji, not in CP437", "\xf0\x9f\x98\x80", ""}, Case{"invalid UTF-8 lead", "\xff", ""},
+        Case{"Ctrl+Space", std::string(1, '\0'), ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    UnknownSequences, KeyDecoderTable,
+    ::testing::Values(Case{"xterm F1", "\x1bOP", ""}, Case{"xterm F5", "\x1b[15~", ""},
+                      Case{"xterm Ctrl+F1", "\x1b[1;5P", ""}, Case{"Shift+Tab", "\x1b[Z", ""},
+                      Case{"Linux console F1", "\x1b[[A", ""},
+                      Case{"rxvt Shift+F11", "\x1b[23$", ""},
+                      Case{"device attributes reply", "\x1b[?64;1;2c", ""},
+                      Case{"bracketed paste mark", "\x1b[200~", ""},
+                      Case{"intermediate byte", "\x1b[1 q", ""}, Case{"keypad 5", "\x1b[E", ""},
+                      Case{"Alt+x", "\x1bx", ""}, Case{"Alt+umlaut", "\x1b\xc3\xa4", ""},
+                      Case{"Alt+Enter", "\x1b\r", ""}));
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b"), IsEmpty());
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_THAT(decoder.Timeout(), ElementsAre("\x1b"));
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_THAT(decoder.Feed("a"), ElementsAre("a"));
+}
+
+TEST(KeyDecoder, EscBeforeAnotherEscOrSequenceIsItsOwnKey) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b\x1b"), ElementsAre("\x1b"));
+  EXPECT_THAT(decoder.Timeout(), ElementsAre("\x1b"));
+  EXPECT_THAT(decoder.Feed("\x1b\x1b[B"), ElementsAre("\x1b", X(keys::kDown)));
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsDecodes) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("x\x1b[1;"), ElementsAre("x"));
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_THAT(decoder.Feed("5D"), ElementsAre(X(keys::kLeft)));
+  EXPECT_THAT(decoder.Feed("\xc3"), IsEmpty());
+  EXPECT_THAT(decoder.Feed("\xa4"), ElementsAre("\x84"));
+}
+
+TEST(KeyDecoder, SequenceCutOffByTheTimeoutGivesNothing) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b[1;5"), IsEmpty());
+  EXPECT_THAT(decoder.Timeout(), IsEmpty());
+  EXPECT_THAT(decoder.Feed("\xc3"), IsEmpty());
+  EXPECT_THAT(decoder.Timeout(), IsEmpty());
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoder, BrokenSequenceIsDroppedAndTheNextKeyKept) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b[12\r"), ElementsAre("\r"));
+  EXPECT_THAT(decoder.Feed("\xc3"
+                           "a"),
+              ElementsAre("a"));
+  // A runaway parameter string is not held back for ever.
+  EXPECT_THAT(decoder.Feed("\x1b[" + std::string(100, '1')), IsEmpty());
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoder, TypedAheadKeysComeOutInOrder) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("ab\x1b[B\xc3\xb6\x1bOH\r\x7f"),
+              ElementsAre("a", "b", X(keys::kDown), "\x94", X(keys::kHome), "\r", "\b"));
+}
+
+TEST(KeyDecoder, TerminalKeyStringsAddToTheBuiltInForms) {
+  // SCO-style terminfo: Insert is Esc [ L; a Left key of ^H must not take Backspace away.
+  KeyDecoder decoder({{"\x1b[L", X(keys::kInsert)}, {"\b", X(keys::kLeft)}, {"\x1bXY", "Q"}});
+  EXPECT_THAT(DecodeWhole(decoder, "\x1b[L\b\x1b[A"),
+              ElementsAre(X(keys::kInsert), "\b", X(keys::kUp)));
+  // A terminal string outside the CSI/SS3 grammar is still awaited whole.
+  EXPECT_THAT(decoder.Feed("\x1bX"), IsEmpty());
+  EXPECT_THAT(decoder.Feed("Y"), ElementsAre("Q"));
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,66 @@
+#pragma once
+/// Brings a terminal up to date with the TextScreen model: from what the terminal is known to
+/// show and the model, builds the one string of control sequences and UTF-8 text that makes the
+/// terminal's top-left 80 x 25 cells, its colours and its cursor equal to the model. Pure, so
+/// it is tested with readable stand-ins for the terminal's control strings.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "screen/text_screen.h"
+
+namespace torvelin {
+
+/// The control strings of one terminal (from terminfo); an empty string means the terminal
+/// lacks that ability and it is left out.
+struct TerminalControls {
+  /// Cursor to row and column, both from 1.
+  std::function<std::string(int row, int column)> moveTo;
+  std::string resetAttributes;
+  /// By PC colour number, already mapped to the terminal's palette.
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 8> background;
+  /// Terminals with 8 colours show PC colours 8 to 15 as bold with foreground[0..7].
+  bool boldForBright = false;
+  std::string bold;
+  std::string blink;
+  std::string hideCursor;
+  std::string showCursor;
+  /// Sent after showCursor; the shape also when only the shape changes.
+  std::string blockCursor;
+  std::string underlineCursor;
+  /// Writing the bottom-right cell scrolls this terminal (auto margins that cannot be switched
+  /// off and no delayed wrap). That cell is then written one to the left and pushed into place
+  /// with insertBefore/insertAfter (insert character, or insert mode on and off); without them
+  /// the cell is left unpainted.
+  bool lastCellScrolls = false;
+  std::string insertBefore;
+  std::string insertAfter;
+};
+
+/// What the terminal shows as far as the renderer knows; nullopt: unknown, send it.
+struct TerminalPicture {
+  std::array<std::array<std::optional<Cell>, TextScreen::kColumns>, TextScreen::kRows> cells;
+  std::optional<std::uint8_t> attribute;
+  std::optional<int> cursorRow;
+  std::optional<int> cursorColumn;
+  std::optional<bool> cursorVisible;
+  std::optional<bool> blockCursor;
+
+  /// After the terminal was cleared, resized or reset: everything is sent again.
+  void Forget() { *this = TerminalPicture{}; }
+};
+
+/// The string that changes the terminal from `shown` to `model`; `shown` becomes the model.
+std::string RenderScreen(const TerminalControls& controls, TerminalPicture& shown,
+                         const TextScreen& model);
+
+/// Whether the model's cursor is a block (it starts above scan line 6) rather than an underline.
+inline bool IsBlockCursor(const TextScreen& model) {
+  return model.CursorFirstScanLine() < 6;
+}
+
+}  // namespace torvelin

@@ -1,0 +1,125 @@
+#include "platform/terminal_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace torvelin {
+namespace {
+
+/// Readable stand-ins for the terminal's control strings.
+TerminalControls Controls() {
+  TerminalControls controls;
+  controls.moveTo = [](int row, int column) {
+    return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
+  };
+  controls.resetAttributes = "<0>";
+  for (int i = 0; i < 16; ++i) controls.foreground[i] = "<f" + std::to_string(i) + ">";
+  for (int i = 0; i < 8; ++i) controls.background[i] = "<b" + std::to_string(i) + ">";
+  controls.bold = "<B>";
+  controls.blink = "<K>";
+  controls.hideCursor = "<hide>";
+  controls.showCursor = "<show>";
+  controls.blockCursor = "<block>";
+  controls.underlineCursor = "<underline>";
+  return controls;
+}
+
+class TerminalRender : public ::testing::Test {
+ protected:
+  /// Paints the model once, so that the tests see only the differences.
+  void SetUp() override { RenderScreen(controls, shown, model); }
+  std::string Render() { return RenderScreen(controls, shown, model); }
+
+  TerminalControls controls = Controls();
+  TerminalPicture shown;
+  TextScreen model;
+};
+
+TEST(TerminalRenderFirst, PaintsEveryCellAsGlyphsAndThenTheCursor) {
+  TerminalControls controls = Controls();
+  TerminalPicture shown;
+  TextScreen model;
+  model.Locate(1, 1);
+  model.Write("\x01\xc9\xc4");  // CP437 smiley, box corner, box line
+  model.Locate(1, 1);
+  std::string expected = "<1,1><0><f7><b0>\u263A\u2554\u2500" + std::string(77, ' ');
+  for (int row = 2; row <= 25; ++row)
+    expected += "<" + std::to_string(row) + ",1>" + std::string(80, ' ');
+  expected += "<1,1><show><underline>";
+  EXPECT_EQ(RenderScreen(controls, shown, model), expected);
+  EXPECT_EQ(RenderScreen(controls, shown, model), "") << "nothing changed, nothing sent";
+
+  shown.Forget();  // after a resize
+  EXPECT_EQ(RenderScreen(controls, shown, model), expected);
+}
+
+TEST_F(TerminalRender, SendsOnlyTheChangedCells) {
+  model.SetColours(14, 1);
+  model.Locate(3, 5);
+  model.Write(Cp437("ä"));
+  model.Locate(3, 8);
+  model.Write("x");
+  model.Locate(10, 1);
+  EXPECT_EQ(Render(), "<3,5><f14><b1>\u00e4<3,8>x<10,1>");
+}
+
+TEST_F(TerminalRender, BrightAsBoldAndBlinkingResetOnlyWhenTheyChange) {
+  controls.boldForBright = true;
+  model.Locate(5, 1);
+  model.SetColours(12, 0);
+  model.Write("A");
+  model.SetColours(28, 0);  // 12 blinking
+  model.Write("B");
+  model.SetColours(28, 3);
+  model.Write("C");
+  model.SetColours(4, 3);
+  model.Write("D");
+  EXPECT_EQ(Render(), "<5,1><0><B><f12><b0>A<0><B><K><f12><b0>B<b3>C<0><f4><b3>D");
+}
+
+TEST_F(TerminalRender, WithSixteenColoursBrightIsAColourNotBold) {
+  model.Locate(5, 1);
+  model.SetColours(9, 0);
+  model.Write("A");
+  model.SetColours(1, 0);
+  model.Write("B");
+  EXPECT_EQ(Render(), "<5,1><f9>A<f1>B");
+}
+
+TEST_F(TerminalRender, CursorVisibilityAndShape) {
+  model.SetCursor(false, 0, 7);
+  EXPECT_EQ(Render(), "<hide>");
+  model.SetCursor(true, 0, 7);
+  EXPECT_EQ(Render(), "<show><block>");
+  model.SetCursor(true, 6, 7);
+  EXPECT_EQ(Render(), "<underline>");
+  model.SetCursor(true, 6, 7);
+  EXPECT_EQ(Render(), "");
+}
+
+TEST_F(TerminalRender, AfterColumn80TheCursorIsPlacedAfresh) {
+  model.Locate(4, 80);
+  model.Write("yz");  // wraps to row 5
+  EXPECT_EQ(Render(), "<4,80>y<5,1>z");
+}
+
+TEST_F(TerminalRender, BottomRightCellOnAScrollingTerminalIsInsertedFromTheLeft) {
+  controls.lastCellScrolls = true;
+  controls.insertBefore = "<ich>";
+  model.Locate(25, 79);
+  model.Write("XY");
+  model.Locate(1, 1);
+  EXPECT_EQ(Render(), "<25,79>Y<25,79><ich>X<1,1>");
+
+  controls.insertBefore.clear();  // no way to insert: the cell is left alone
+  model.Locate(25, 79);
+  model.Write("PQ");
+  model.Locate(1, 1);
+  EXPECT_EQ(Render(), "<25,79>P<1,1>");
+}
+
+}  // namespace
+}  // namespace torvelin

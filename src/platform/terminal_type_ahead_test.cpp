@@ -1,0 +1,177 @@
+#include "platform/terminal_type_ahead.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace torvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellCdLineTest, QuotesTheDirectoryForPosixShells) {
+  struct Case {
+    std::string directory, line;
+  } cases[] = {
+      {"/home/x/doom2", "cd -- '/home/x/doom2'\r"},
+      {"/home/x/my games", "cd -- '/home/x/my games'\r"},
+      {"/home/x/it's", "cd -- '/home/x/it'\\''s'\r"},
+      {"/a''b", "cd -- '/a'\\'''\\''b'\r"},
+      {"/x; rm -rf ~", "cd -- '/x; rm -rf ~'\r"},
+      {"/$(touch pwned)/`id`", "cd -- '/$(touch pwned)/`id`'\r"},
+      {"/\"neu\" & $HOME | !!", "cd -- '/\"neu\" & $HOME | !!'\r"},
+      {"/-n", "cd -- '/-n'\r"},
+      {"/Spiele/\xC3\x9C"
+       "ber",
+       "cd -- '/Spiele/\xC3\x9C"
+       "ber'\r"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShellCdLine(c.directory), c.line) << c.directory;
+}
+
+TEST(ShellCdLineTest, RefusesControlCharacters) {
+  for (std::string directory :
+       std::vector<std::string>{"/a\nb", "/a\rb", "/a\tb", "/a\x1b[2Jb", "/a\x7f", "/a\x03",
+                                "/a\xC2\x85"
+                                "b",
+                                "/a\xC2\x9B"
+                                "31m"}) {
+    EXPECT_EQ(ShellCdLine(directory), std::nullopt) << directory;
+  }
+}
+
+/// A pseudo-terminal whose slave side plays the program's terminal, in raw mode like it.
+class TypeAheadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    struct termios modes;
+    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+    ::cfmakeraw(&modes);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+    char probe = 'p';
+    stores = ::ioctl(slave, TIOCSTI, &probe) == 0;
+    Drained();
+    savedCwd = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(savedCwd);
+    if (!scratch.empty()) fs::remove_all(scratch);
+    ::close(slave);
+    ::close(master);
+  }
+
+  /// Keys typed on the keyboard, waiting in the input queue before the program stores any.
+  void TypeAhead(const std::string& keys) {
+    ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    for (int waited = 0; waited < 200; ++waited) {
+      int waiting = 0;
+      ::ioctl(slave, FIONREAD, &waiting);
+      if (waiting >= static_cast<int>(keys.size())) return;
+      ::usleep(5000);
+    }
+    FAIL() << "the typed keys did not arrive";
+  }
+
+  /// Everything waiting in the slave's input queue, as the shell would read it.
+  std::string Drained() {
+    std::string input;
+    char buffer[4096];
+    for (;;) {
+      ssize_t got = ::read(slave, buffer, sizeof buffer);
+      if (got <= 0) return input;
+      input.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  /// The number of leading characters of `text` that were stored.
+  std::size_t StoreAll(TerminalTypeAhead& typeAhead, const std::string& text) {
+    std::size_t stored = 0;
+    while (stored < text.size() && typeAhead.Store(static_cast<std::uint8_t>(text[stored]))) {
+      ++stored;
+    }
+    return stored;
+  }
+
+  std::string MakeScratch(const std::string& name) {
+    char pattern[] = "/tmp/torvelin-typeahead-XXXXXX";
+    EXPECT_NE(::mkdtemp(pattern), nullptr);
+    scratch = fs::canonical(pattern);
+    fs::create_directory(scratch + "/" + name);
+    return scratch + "/" + name;
+  }
+
+  int master = -1, slave = -1;
+  bool stores = false;
+  std::string savedCwd, scratch;
+  HostFiles files;
+  HostCommandInterpreter commands{files};
+};
+
+TEST_F(TypeAheadTest, HoldsFifteenKeysLessThoseWaiting) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  const std::string text = "SERSETUP @SET\r\rXYZ";
+  struct Case {
+    std::string waiting;
+    std::size_t stored;
+  } cases[] = {{"", 15}, {"k", 14}, {"0123456789abcde", 0}, {"0123456789abcdefghij", 0}};
+  for (const auto& c : cases) {
+    TypeAhead(c.waiting);
+    TerminalTypeAhead typeAhead(slave, commands);
+    EXPECT_EQ(StoreAll(typeAhead, text), c.stored) << c.waiting.size() << " waiting";
+    EXPECT_FALSE(typeAhead.Store('!'));
+    EXPECT_EQ(Drained(), c.waiting + text.substr(0, c.stored)) << c.waiting.size() << " waiting";
+  }
+}
+
+TEST_F(TypeAheadTest, TheRecordedDirectoryGoesFirstAndIsNotCounted) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  std::string game = MakeScratch("Doom 2; it's $(id)");
+  commands.Run("cd " + game + " >nul");
+  ASSERT_EQ(commands.RecordedDirectory(), game);
+  TerminalTypeAhead typeAhead(slave, commands);
+  const std::string text = "IPXSETUP @SET\r\r";
+  EXPECT_EQ(StoreAll(typeAhead, text), 15u);
+  EXPECT_FALSE(typeAhead.Store('x'));
+  EXPECT_EQ(Drained(), *ShellCdLine(game) + text);
+}
+
+TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  std::string game = MakeScratch("doom\n2");
+  commands.Run("cd " + game);
+  ASSERT_EQ(commands.RecordedDirectory(), game);
+  TerminalTypeAhead typeAhead(slave, commands);
+  EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
+  EXPECT_EQ(Drained(), "DOOM2 @SET\r\r");
+}
+
+TEST_F(TypeAheadTest, RefusedStoringCountsAsAFullBuffer) {
+  if (!stores) {
+    // The kernel refuses TIOCSTI here (dev.tty.legacy_tiocsti = 0, or no privilege).
+    TerminalTypeAhead typeAhead(slave, commands);
+    EXPECT_FALSE(typeAhead.Store('D'));
+  }
+  // A descriptor that is no terminal refuses TIOCSTI everywhere.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  TerminalTypeAhead typeAhead(pipeFds[0], commands);
+  EXPECT_FALSE(typeAhead.Store('D'));
+  EXPECT_FALSE(typeAhead.Store('O'));
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+}  // namespace
+}  // namespace torvelin

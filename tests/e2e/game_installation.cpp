@@ -1,0 +1,102 @@
+#include "e2e/game_installation.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "sample_installation.h"
+
+#ifndef TORVELIN_BINARY
+#error "TORVELIN_BINARY must name the built program"
+#endif
+
+namespace torvelin::e2e {
+namespace {
+
+void WriteFile(const std::filesystem::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string DirectoryText(const std::filesystem::path& directory) {
+  return Cp437(directory.string() + "/");
+}
+
+}  // namespace
+
+GameInstallation::GameInstallation(const std::string& gameDirName) {
+  std::string pattern = ::testing::TempDir() + "torvelin-e2e-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  gameDir_ = root_ / gameDirName;
+  std::filesystem::create_directories(gameDir_);
+  for (std::string_view name : sample::kGameFiles) {
+    const std::string file(name);
+    WriteGameFile(file, file == "DEFAULT.CFG" ? sample::DefaultCfg(sample::UnsetChatMacros())
+                                              : "stand-in for " + file + "\r\n");
+  }
+  InstallProgram(DefaultBlock());
+}
+
+GameInstallation::~GameInstallation() {
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "game installation kept for a look: %s\n", root_.c_str());
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+BlockValues GameInstallation::DefaultBlock() const {
+  return BlockValues{DirectoryText(gameDir_), DirectoryText(LauncherDir()), std::nullopt};
+}
+
+void GameInstallation::InstallProgram(const BlockValues& block) {
+  sample::InstallPatchedProgram(TORVELIN_BINARY, Program(), block.gameDir, block.launcherDir,
+                                block.colourCode);
+}
+
+void GameInstallation::AddSavegame(int slot, std::string_view description) {
+  WriteGameFile("doomsav" + std::to_string(slot) + ".dsg", sample::SavegameFile(description));
+}
+
+void GameInstallation::WriteGameFile(const std::string& name, std::string_view content) {
+  WriteFile(gameDir_ / name, content);
+}
+
+void GameInstallation::RemoveGameFile(const std::string& name) {
+  std::filesystem::remove(gameDir_ / name);
+}
+
+std::optional<std::string> GameInstallation::ReadGameFile(const std::string& name) const {
+  if (!std::filesystem::is_regular_file(gameDir_ / name)) return std::nullopt;
+  return ReadFile(gameDir_ / name);
+}
+
+std::map<std::string, std::string> GameInstallation::GameDirContents() const {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(gameDir_)) {
+    contents[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return contents;
+}
+
+std::unique_ptr<PtySession> GameInstallation::Start(const std::vector<std::string>& arguments,
+                                                    SessionOptions options) const {
+  std::vector<std::string> argv = {Program().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  if (options.workingDirectory.empty()) options.workingDirectory = root_.string();
+  return std::make_unique<PtySession>(argv, options);
+}
+
+}  // namespace torvelin::e2e

@@ -1,0 +1,347 @@
+#include "e2e/pty_session.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace torvelin::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+/// The environment of the child: the test's own, with the terminal variables fixed.
+std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
+  std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term},
+                                                          {"LANG", "C.UTF-8"}};
+  for (const auto& entry : options.environment) set.push_back(entry);
+  auto overridden = [&](std::string_view name) {
+    if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL") return true;
+    for (const auto& entry : set) {
+      if (entry.first == name) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (!overridden(text.substr(0, text.find('=')))) result.emplace_back(text);
+  }
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    bool later = false;  // a later entry for the same name wins
+    for (std::size_t j = i + 1; j < set.size(); ++j) later = later || set[j].first == set[i].first;
+    if (!later) result.push_back(set[i].first + "=" + set[i].second);
+  }
+  return result;
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+/// The processes of session `sid` (read from /proc).
+std::vector<pid_t> SessionMembers(pid_t sid) {
+  std::vector<pid_t> members;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return members;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 1));
+    std::string state;
+    long ppid = 0, pgrp = 0, session = 0;
+    if (fields >> state >> ppid >> pgrp >> session && session == sid) members.push_back(pid);
+  }
+  closedir(proc);
+  return members;
+}
+
+struct FlagName {
+  tcflag_t bit;
+  const char* name;
+};
+
+void DescribeFlags(std::string& out, const char* field, tcflag_t before, tcflag_t after,
+                   std::initializer_list<FlagName> names) {
+  tcflag_t changed = before ^ after;
+  if (changed == 0) return;
+  out += std::string(out.empty() ? "" : "; ") + field + ":";
+  for (const FlagName& flag : names) {
+    if ((changed & flag.bit) == 0) continue;
+    out += std::string(" ") + ((after & flag.bit) ? "+" : "-") + flag.name;
+    changed &= ~flag.bit;
+  }
+  if (changed != 0) {
+    std::ostringstream bits;
+    bits << std::hex << changed;
+    out += " bits 0x" + bits.str();
+  }
+}
+
+}  // namespace
+
+PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
+  if (argv.empty()) throw std::invalid_argument("PtySession needs a command");
+  winsize size{};
+  size.ws_row = VirtualTerminal::kRows;
+  size.ws_col = VirtualTerminal::kColumns;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  termios modes{};
+  if (tcgetattr(slave_, &modes) != 0) Fail("tcgetattr");
+  modes.c_iflag |= IUTF8;
+  if (tcsetattr(slave_, TCSANOW, &modes) != 0) Fail("tcsetattr");
+  tcgetattr(slave_, &modesBefore_);
+  if (options.answerTerminalQueries) {
+    screen_.SetAnswerSink([this](std::string_view answer) { Write(answer); });
+  }
+
+  std::vector<std::string> environment = ChildEnvironment(options);
+  std::vector<char*> argvPointers = CStrings(argv);
+  std::vector<char*> envPointers = CStrings(environment);
+  const std::string directory = options.workingDirectory;
+
+  pid_ = fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    close_range(3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
+    const char message[] = "e2e harness: exec failed\r\n";
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  KillSession();
+  close(master_);
+  close(slave_);
+}
+
+void PtySession::KillSession() {
+  if (pid_ <= 0) return;
+  if (!Exited()) kill(-pid_, SIGKILL);
+  // Whatever the child started in its session (a program run from bash has its own process
+  // group there) goes as well.
+  for (pid_t member : SessionMembers(pid_)) kill(member, SIGKILL);
+  if (!status_) {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_) status_ = DecodeStatus(status);
+  }
+}
+
+void PtySession::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) Fail("write to the pty");
+    pollfd out{master_, POLLOUT, 0};
+    poll(&out, 1, 10);
+    ReadAvailable(0);  // a child that writes while we type must not block us both
+  }
+}
+
+bool PtySession::ReadAvailable(int waitMs) {
+  pollfd in{master_, POLLIN, 0};
+  if (poll(&in, 1, waitMs) <= 0 || (in.revents & POLLIN) == 0) return false;
+  bool any = false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    any = true;
+  }
+  return any;
+}
+
+void PtySession::Type(std::string_view text) {
+  Write(text);
+}
+
+void PtySession::Press(Key key, int times) {
+  for (int i = 0; i < times; ++i) {
+    Write(screen_.EncodeKey(key));
+    if (key == Key::kEsc) Pump(kLoneEscPause);
+  }
+}
+
+void PtySession::TypeLine(std::string_view text) {
+  Type(text);
+  Press(Key::kEnter);
+}
+
+void PtySession::Pump(Timeout duration) {
+  const auto deadline = Clock::now() + duration;
+  while (Clock::now() < deadline) ReadAvailable(std::min(MillisecondsLeft(deadline), 50));
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& done, Timeout timeout) {
+  const auto deadline = Clock::now() + timeout;
+  ReadAvailable(0);
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    ReadAvailable(std::min(MillisecondsLeft(deadline), 20));
+  }
+  return true;
+}
+
+bool PtySession::WaitForText(int row, std::string_view text, Timeout timeout) {
+  return WaitUntil([&] { return screen_.RowText(row).find(text) != std::string::npos; }, timeout);
+}
+
+bool PtySession::WaitForScreenContaining(std::string_view text, Timeout timeout) {
+  return WaitUntil(
+      [&] {
+        for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+          if (screen_.RowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeout);
+}
+
+bool PtySession::Exited() {
+  if (status_) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = DecodeStatus(status);
+  return status_.has_value();
+}
+
+std::optional<int> PtySession::WaitForExit(Timeout timeout) {
+  if (!WaitUntil([this] { return Exited(); }, timeout)) return std::nullopt;
+  // The pty hands output on asynchronously: read until it has been quiet for a moment.
+  while (ReadAvailable(50)) {
+  }
+  return status_;
+}
+
+termios PtySession::ModesNow() const {
+  termios modes{};
+  if (tcgetattr(slave_, &modes) != 0) Fail("tcgetattr");
+  return modes;
+}
+
+std::string PtySession::ModeDifferences(const termios& before, const termios& after) {
+  std::string out;
+  DescribeFlags(out, "c_iflag", before.c_iflag, after.c_iflag,
+                {{IGNBRK, "IGNBRK"},
+                 {BRKINT, "BRKINT"},
+                 {IGNPAR, "IGNPAR"},
+                 {PARMRK, "PARMRK"},
+                 {INPCK, "INPCK"},
+                 {ISTRIP, "ISTRIP"},
+                 {INLCR, "INLCR"},
+                 {IGNCR, "IGNCR"},
+                 {ICRNL, "ICRNL"},
+                 {IXON, "IXON"},
+                 {IXANY, "IXANY"},
+                 {IXOFF, "IXOFF"},
+                 {IMAXBEL, "IMAXBEL"},
+                 {IUTF8, "IUTF8"}});
+  DescribeFlags(
+      out, "c_oflag", before.c_oflag, after.c_oflag,
+      {{OPOST, "OPOST"}, {ONLCR, "ONLCR"}, {OCRNL, "OCRNL"}, {ONOCR, "ONOCR"}, {ONLRET, "ONLRET"}});
+  DescribeFlags(out, "c_cflag", before.c_cflag, after.c_cflag,
+                {{CSIZE, "CSIZE"},
+                 {CSTOPB, "CSTOPB"},
+                 {CREAD, "CREAD"},
+                 {PARENB, "PARENB"},
+                 {PARODD, "PARODD"},
+                 {HUPCL, "HUPCL"},
+                 {CLOCAL, "CLOCAL"}});
+  DescribeFlags(out, "c_lflag", before.c_lflag, after.c_lflag,
+                {{ISIG, "ISIG"},
+                 {ICANON, "ICANON"},
+                 {ECHO, "ECHO"},
+                 {ECHOE, "ECHOE"},
+                 {ECHOK, "ECHOK"},
+                 {ECHONL, "ECHONL"},
+                 {NOFLSH, "NOFLSH"},
+                 {TOSTOP, "TOSTOP"},
+                 {ECHOCTL, "ECHOCTL"},
+                 {ECHOKE, "ECHOKE"},
+                 {IEXTEN, "IEXTEN"}});
+  const std::initializer_list<std::pair<int, const char*>> chars = {
+      {VINTR, "VINTR"},   {VQUIT, "VQUIT"}, {VERASE, "VERASE"},    {VKILL, "VKILL"},
+      {VEOF, "VEOF"},     {VTIME, "VTIME"}, {VMIN, "VMIN"},        {VSTART, "VSTART"},
+      {VSTOP, "VSTOP"},   {VSUSP, "VSUSP"}, {VEOL, "VEOL"},        {VWERASE, "VWERASE"},
+      {VLNEXT, "VLNEXT"}, {VEOL2, "VEOL2"}, {VREPRINT, "VREPRINT"}};
+  for (const auto& [index, name] : chars) {
+    if (before.c_cc[index] != after.c_cc[index]) {
+      out += std::string(out.empty() ? "" : "; ") + name + " " +
+             std::to_string(before.c_cc[index]) + " -> " + std::to_string(after.c_cc[index]);
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<PtySession> StartInteractiveBash(const BashOptions& options) {
+  SessionOptions session = options.session;
+  std::string path;
+  for (const std::string& directory : options.pathFront) path += directory + ":";
+  const char* inherited = std::getenv("PATH");
+  path += inherited != nullptr ? inherited : "/usr/bin:/bin";
+  session.environment.insert(
+      session.environment.begin(),
+      {{"PS1", options.prompt}, {"PATH", path}, {"HISTFILE", "/dev/null"}, {"PROMPT_COMMAND", ""}});
+  auto bash = std::make_unique<PtySession>(
+      std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}, session);
+  if (!bash->WaitForScreenContaining(options.prompt)) {
+    ADD_FAILURE() << "bash showed no prompt:\n" << bash->Screen().Dump();
+    return nullptr;
+  }
+  return bash;
+}
+
+}  // namespace torvelin::e2e

@@ -1,0 +1,101 @@
+#pragma once
+/// One program run in a pseudo-terminal of 80 x 25, as a user at an xterm would see it: the test
+/// types keys, reads the screen back through a VirtualTerminal and waits for texts or for the
+/// end. Every wait has a time limit, and the whole session (the program and anything it started)
+/// is killed when the object goes, so a test never hangs.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "e2e/virtual_terminal.h"
+
+namespace torvelin::e2e {
+
+using Timeout = std::chrono::milliseconds;
+inline constexpr Timeout kDefaultTimeout{5000};
+/// How long Press(Key::kEsc) waits after the lone Esc, so that the program's Esc timeout
+/// releases it before the next key arrives.
+inline constexpr Timeout kLoneEscPause{300};
+
+struct SessionOptions {
+  std::string term = "xterm-256color";
+  /// Variables set in the child's environment on top of the test's own (TERM and
+  /// LANG=C.UTF-8 are always set; LINES and COLUMNS are always removed).
+  std::vector<std::pair<std::string, std::string>> environment;
+  /// Directory to start in; empty for the test's own.
+  std::string workingDirectory;
+  /// Let the virtual terminal answer queries (cursor position, device attributes).
+  bool answerTerminalQueries = false;
+};
+
+class PtySession {
+ public:
+  /// Starts `argv` (argv[0] looked up on PATH) in a new session on a fresh pseudo-terminal.
+  explicit PtySession(std::vector<std::string> argv, SessionOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  /// Typed text (UTF-8), sent as the terminal would send it.
+  void Type(std::string_view text);
+  void Press(Key key, int times = 1);
+  /// Text, then Enter.
+  void TypeLine(std::string_view text);
+
+  /// Reads output for `duration`.
+  void Pump(Timeout duration);
+  /// Reads output until `done()` holds; false when the time ran out.
+  bool WaitUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
+  /// Row `row` (1-based) shows `text` somewhere.
+  bool WaitForText(int row, std::string_view text, Timeout timeout = kDefaultTimeout);
+  bool WaitForScreenContaining(std::string_view text, Timeout timeout = kDefaultTimeout);
+  /// The exit status (128 + signal for a killed child), or nothing when the child still runs
+  /// after `timeout`. Output written before the end has been read when it returns.
+  std::optional<int> WaitForExit(Timeout timeout = kDefaultTimeout);
+
+  const VirtualTerminal& Screen() const { return screen_; }
+  /// Whether the child has ended (without waiting).
+  bool Exited();
+  pid_t Pid() const { return pid_; }
+
+  /// The terminal's modes before the start, and now (read on the harness's own slave side, so
+  /// this works after the child has ended).
+  const termios& ModesBefore() const { return modesBefore_; }
+  termios ModesNow() const;
+  /// The names of the mode fields that differ between `before` and `after`; empty when equal.
+  static std::string ModeDifferences(const termios& before, const termios& after);
+
+ private:
+  void Write(std::string_view bytes);
+  bool ReadAvailable(int waitMs);
+  void KillSession();
+
+  VirtualTerminal screen_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  termios modesBefore_{};
+};
+
+/// An interactive bash (no start files) on the pseudo-terminal, with a recognisable prompt and
+/// `pathFront` put in front of PATH.
+struct BashOptions {
+  std::string prompt = "E2E$ ";
+  std::vector<std::string> pathFront;
+  SessionOptions session;
+};
+/// Starts `bash --norc --noprofile -i` and waits for its first prompt; nullptr (with a test
+/// failure recorded) when the prompt does not come.
+std::unique_ptr<PtySession> StartInteractiveBash(const BashOptions& options = {});
+
+}  // namespace torvelin::e2e

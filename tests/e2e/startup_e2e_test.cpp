@@ -1,0 +1,160 @@
+// Start-up of the real program in a terminal: the report, the switches, the help notice, the
+// missing-file message and the first question screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/game_installation.h"
+#include "e2e/pty_session.h"
+
+namespace torvelin::e2e {
+namespace {
+
+const std::string kGameTypePrompt = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kQuestionFooter =
+    std::string(26, ' ') + "RETURN = Erstes in der Klammer" + std::string(24, ' ');
+
+std::vector<std::string> Report(int savegames) {
+  return {"P_Init: Initializing DOOM-Path",
+          "D_Init: Testing TORVELIN.EXE",
+          "F_Init: Checking DOOM2-Files",
+          "S_Init: Initializing Savegames",
+          std::to_string(savegames) + " Savegames found.",
+          "",
+          "Init complete."};
+}
+
+class StartupE2eTest : public ::testing::Test {
+ protected:
+  /// Checks that the program ended with status 0 and left the terminal as it found it.
+  void ExpectCleanEnd(PtySession& session) {
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen().Dump();
+    EXPECT_EQ(PtySession::ModeDifferences(session.ModesBefore(), session.ModesNow()), "");
+    EXPECT_TRUE(session.Screen().Cursor().visible);
+  }
+
+  GameInstallation installation;
+};
+
+class HelpSwitchE2eTest : public StartupE2eTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpSwitchE2eTest, ShowsTheReportThenTheHelpNoticeAndEnds) {
+  installation.AddSavegame(0, "KAPITEL 1");
+  installation.AddSavegame(3, "LEVEL 7");
+  auto session = installation.Start({GetParam()});
+  ExpectCleanEnd(*session);
+
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_TRUE(screen.EverShowed(1, Report(2))) << "the start-up report never showed";
+  EXPECT_EQ(screen.TrimmedRow(1), "In dieser Version ist noch keine Hilfe vorgesehen.");
+  EXPECT_EQ(screen.TrimmedRow(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
+  EXPECT_EQ(screen.Cursor(), (CursorState{3, 1, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, HelpSwitchE2eTest,
+                         ::testing::Values("/?", "-h", "/help", "-Help", "/H"));
+
+class NoSwitchE2eTest : public StartupE2eTest,
+                        public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(NoSwitchE2eTest, StartsTheQuestionnaire) {
+  auto session = installation.Start(GetParam());
+  ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_TRUE(screen.EverShowed(1, Report(0))) << "the start-up report never showed";
+  EXPECT_EQ(screen.TrimmedRow(3), kGameTypePrompt.substr(0, kGameTypePrompt.size() - 1));
+  EXPECT_EQ(screen.Cursor(), (CursorState{3, static_cast<int>(kGameTypePrompt.size()) + 1, true}));
+  EXPECT_FALSE(session->Exited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, NoSwitchE2eTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"-CS "},
+                                           std::vector<std::string>{"-h", "x"},
+                                           std::vector<std::string>{"-h", "/?"},
+                                           std::vector<std::string>{"--help"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                           return "Tail" + std::to_string(info.index);
+                         });
+
+struct FrameColourCase {
+  const char* name;
+  std::optional<std::string> colourCode;
+  CellColours normal;
+};
+
+class FrameColourE2eTest : public StartupE2eTest,
+                           public ::testing::WithParamInterface<FrameColourCase> {};
+
+TEST_P(FrameColourE2eTest, PaintsTheWholeFirstScreenInTheNormalColours) {
+  BlockValues block = installation.DefaultBlock();
+  block.colourCode = GetParam().colourCode;
+  installation.InstallProgram(block);
+  auto session = installation.Start();
+  ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
+  const VirtualTerminal& screen = session->Screen();
+
+  EXPECT_EQ(screen.RowText(1).substr(0, 18), "         TORVELIN ");
+  EXPECT_EQ(screen.RowText(1).substr(18, 5), "V2.34");
+  EXPECT_EQ(screen.RowText(25), kQuestionFooter);
+  int wrong = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const CellColours colours = screen.Colours(row, column);
+      if (colours != GetParam().normal && ++wrong <= 5) {
+        ADD_FAILURE() << "cell " << row << "," << column << " has " << colours.fg << " on "
+                      << colours.bg << (colours.blink ? " blinking" : "");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, FrameColourE2eTest,
+    ::testing::Values(FrameColourCase{"Shipped", std::nullopt, {7, 0, false}},
+                      // yellow on blue; the DOS colours stay 7 on 0
+                      FrameColourCase{"YellowOnBlue", "6)7,/(", {14, 1, false}},
+                      // foreground 20 is red, blinking
+                      FrameColourCase{"BlinkingRedOnGreen", "<*7,/(", {4, 2, true}}),
+    [](const ::testing::TestParamInfo<FrameColourCase>& info) { return info.param.name; });
+
+TEST_F(StartupE2eTest, MissingFileIsNamedAndNothingIsWritten) {
+  installation.RemoveGameFile("MODEM.NUM");
+  const auto before = installation.GameDirContents();
+  auto session = installation.Start();
+  ExpectCleanEnd(*session);
+
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_EQ(screen.TrimmedRow(2), "Die Datei MODEM.NUM befindet sich nicht im DOOM2-Verzeichnis.")
+      << screen.Dump();
+  EXPECT_EQ(screen.TrimmedRow(1), "");
+  EXPECT_EQ(screen.TrimmedRow(25), "");
+  EXPECT_EQ(screen.Cursor().row, 5);
+  EXPECT_EQ(installation.GameDirContents(), before);
+}
+
+TEST_F(StartupE2eTest, CtrlCAtTheFirstQuestionRestoresTheTerminal) {
+  auto session = installation.Start();
+  ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
+  session->Type("\x03");
+  EXPECT_TRUE(session->WaitForExit().has_value()) << session->Screen().Dump();
+  EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
+  EXPECT_TRUE(session->Screen().Cursor().visible);
+}
+
+TEST(StartupOddDirectoryE2eTest, GameDirectoryWithBlanksQuotesAndSemicolonWorks) {
+  GameInstallation installation("my doom 'II' \"x\";y");
+  installation.AddSavegame(1, "KAPITEL 2");
+  auto session = installation.Start();
+  ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
+  EXPECT_TRUE(session->Screen().EverShowed(1, Report(1))) << "the start-up report never showed";
+  EXPECT_TRUE(installation.ReadGameFile("doomsav1.dsg").has_value());
+}
+
+}  // namespace
+}  // namespace torvelin::e2e
