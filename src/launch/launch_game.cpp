@@ -60,7 +60,7 @@ void Program::LaunchGame() {
   if (Settings.LaunchChoice == "S") {
     Screen.WriteLine(BatchRoadLine(Settings.GameType));
     const std::string path = GameDir + kBatchFileName;
-    if (FileExists(path)) host.commands.Run("deltree /y " + path + " >nul");
+    // Replaced whole like the response file; no removal first, so a failure keeps the old one.
     host.files.Replace(path, JoinDosLines({"@ECHO OFF", command}));
     host.commands.Run("attrib +h " + path);
     ExitToDos();

@@ -99,7 +99,7 @@ TEST(LaunchGame, BatchRoadWritesStartBatAndEndsInDosColours) {
   }
 }
 
-TEST(LaunchGame, BatchRoadRemovesEarlierFilesBeforeWritingThem) {
+TEST(LaunchGame, BatchRoadReplacesEarlierFilesWhole) {
   LaunchFixture f;
   f.files.Add(kGameDir + "SET", "-OLD\r\n");
   f.files.Add(kBatchPath, "@ECHO OFF\r\nIPXSETUP @SET\r\n");
@@ -108,9 +108,7 @@ TEST(LaunchGame, BatchRoadRemovesEarlierFilesBeforeWritingThem) {
   EXPECT_EQ(f.LaunchToEnd(), 0);
 
   EXPECT_EQ(f.commands.lines, (std::vector<std::string>{
-                                  "deltree /y C:\\SPIELE\\DOOM2\\SET >nul ",
                                   "attrib +h C:\\SPIELE\\DOOM2\\SET >nul ",
-                                  "deltree /y C:\\SPIELE\\DOOM2\\start.bat >nul",
                                   "attrib +h C:\\SPIELE\\DOOM2\\start.bat",
                               }));
   EXPECT_EQ(f.files.Content(kBatchPath), "@ECHO OFF\r\nDOOM2 @SET\r\n");

@@ -69,10 +69,8 @@ std::vector<std::string> ResponseFileLines(const GameSettings& s) {
 
 void Program::WriteResponseFile() {
   const std::string path = GameDir + kResponseFileName;
-  // An earlier file carries the hidden attribute; it is removed before the new one is made.
-  if (FileExists(path)) host.commands.Run("deltree /y " + path + " >nul ");
-  // Replaced whole: the new lines never follow what an old file that survived its removal
-  // held, and a failed write leaves that old file as it was.
+  // Replaced whole by renaming a new file over it, hidden or not, instead of removing the old
+  // file first: the new lines never follow old content, and a failed write leaves the old file.
   host.files.Replace(path, JoinDosLines(ResponseFileLines(Settings)));
   host.commands.Run("attrib +h " + path + " >nul ");
 }

@@ -13,7 +13,6 @@ using testing::ProgramFixture;
 
 const std::string kGameDir = "C:\\SPIELE\\DOOM2\\";
 const std::string kSetPath = kGameDir + "SET";
-const std::string kRemoveSet = "deltree /y C:\\SPIELE\\DOOM2\\SET >nul ";
 const std::string kHideSet = "attrib +h C:\\SPIELE\\DOOM2\\SET >nul ";
 
 // A serial game without port detection, level warp and most further switches.
@@ -246,21 +245,21 @@ struct SurvivingFileFixture {
   Program program{{console, keyboard, files, commands, typeAhead}, ""};
 };
 
-TEST(ResponseFile, EarlierFileIsRemovedAndReplaced) {
+TEST(ResponseFile, EarlierFileIsReplacedWithoutRemovingItFirst) {
   ProgramFixture f;
   f.program.GameDir = kGameDir;
   f.program.Settings.StartMode = "L";
   f.program.Settings.StartLevel = 1;
   f.files.Add(kSetPath, "-OLD 1 \r\n");
   f.program.WriteResponseFile();
-  EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kRemoveSet, kHideSet}));
+  EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kHideSet}));
   EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n");
 }
 
-TEST(ResponseFile, FileThatSurvivesItsRemovalIsReplacedNotExtended) {
+TEST(ResponseFile, OldFileIsReplacedNotExtendedWhenCommandsHaveNoEffect) {
   SurvivingFileFixture f;
   f.program.WriteResponseFile();
-  EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kRemoveSet, kHideSet}));
+  EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kHideSet}));
   EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n");
 }
 
@@ -270,7 +269,7 @@ TEST(ResponseFile, FailedWriteLeavesOldFileWholeAndReachesTheCaller) {
   EXPECT_THROW(f.program.WriteResponseFile(), FileError);
   EXPECT_EQ(f.files.Content(kSetPath), "-OLD 1 \r\n-NOJOY\r\n");
   // Nothing is hidden after the failure.
-  EXPECT_EQ(f.commands.lines, std::vector<std::string>{kRemoveSet});
+  EXPECT_TRUE(f.commands.lines.empty());
 }
 
 TEST(ResponseFile, HostDirectoryWithSlash) {

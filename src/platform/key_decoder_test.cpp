@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/keyboard.h"
 
 namespace torvelin {
@@ -17,6 +19,17 @@ struct Case {
   std::string bytes;
   std::string key;  // empty: the bytes give no key
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.terminal << " ";
+  for (unsigned char byte : c.bytes) {
+    if (byte < 0x20 || byte >= 0x7F) {
+      *os << "\\x" << std::hex << int{byte} << std::dec;
+    } else {
+      *os << byte;
+    }
+  }
+}
 
 std::string X(char scanCode) {
   return keys::Extended(scanCode);

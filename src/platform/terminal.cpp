@@ -160,7 +160,7 @@ struct Terminal::State {
 
 void Terminal::State::LoadTerminfo() {
   int error = 0;
-  if (setupterm(nullptr, kOutput, &error) != 0) {  // 0 is OK
+  if (setupterm(nullptr, kOutput, &error) != 0) {
     const char* term = std::getenv("TERM");
     throw std::runtime_error(error == -1 ? "Keine Terminfo-Datenbank gefunden."
                                          : std::string("Unbekannter Terminaltyp \"") +

@@ -169,6 +169,14 @@ TEST(AnswerReader, BackspaceTakesBackTheLastCharacterAlsoAcrossTheRowEnd) {
   EXPECT_EQ(erased.program.ReadTextAnswer(prompt), "a");
   EXPECT_EQ(erased.program.Screen.RowText(3), prompt + "a ");
   EXPECT_EQ(Trimmed(erased.program.Screen.RowText(4)), "");
+
+  // "b" fills column 80; Backspace must take it, not the "a" before it.
+  ProgramFixture full;
+  full.program.Screen.Locate(3, 1);
+  full.keyboard.Type("ab").Press("\b").Type("Z").Press("\r");
+  EXPECT_EQ(full.program.ReadTextAnswer(prompt), "aZ");
+  EXPECT_EQ(full.program.Screen.RowText(3), prompt + "aZ");
+  EXPECT_EQ(Trimmed(full.program.Screen.RowText(4)), "");
 }
 
 TEST(AnswerReader, LineTakesAtMost255Characters) {

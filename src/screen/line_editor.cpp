@@ -22,14 +22,17 @@ void Program::LineEditor(std::string& text, std::int16_t maxLength, std::int16_t
   std::string after;
 
   // The text with fill blanks up to one more than the limit, so a removed character leaves no
-  // trace. A line that would run past column 80 is cut there rather than wrapped into the row
-  // below, which on the macro list belongs to the next entry.
+  // trace; a text that came in longer than the limit is blanked up to the length shown before
+  // for the same reason. A line that would run past column 80 is cut there rather than wrapped
+  // into the row below, which on the macro list belongs to the next entry.
+  std::size_t shownLength = 0;
   auto show = [&] {
     Screen.SetCursorVisible(false);
     Screen.Locate(row, column);
     Screen.SetColours(fg, bg);
     std::string line = before + after;
-    if (line.size() < limit + 1) line.resize(limit + 1, ' ');
+    line.resize(std::max({line.size(), limit + 1, shownLength}), ' ');
+    shownLength = before.size() + after.size();
     std::size_t room = static_cast<std::size_t>(TextScreen::kColumns - Screen.CursorColumn() + 1);
     if (line.size() > room) line.resize(room);
     Screen.WriteLine(line);

@@ -26,8 +26,19 @@ std::vector<std::string> Report(int savegames) {
           "Init complete."};
 }
 
+// A scheme whose normal colours (yellow on blue) differ from its DOS colours (red on blue).
+const std::string kDistinctColours = "6)7,,)";
+constexpr CellColours kDistinctNormal{14, 1, false};
+constexpr CellColours kDistinctDos{4, 1, false};
+
 class StartupE2eTest : public ::testing::Test {
  protected:
+  void InstallWithDistinctColours() {
+    BlockValues block = installation.DefaultBlock();
+    block.colourCode = kDistinctColours;
+    installation.InstallProgram(block);
+  }
+
   /// Checks that the program ended with status 0 and left the terminal as it found it.
   void ExpectCleanEnd(PtySession& session) {
     EXPECT_EQ(session.WaitForExit(), 0) << session.Screen().Dump();
@@ -41,18 +52,30 @@ class StartupE2eTest : public ::testing::Test {
 class HelpSwitchE2eTest : public StartupE2eTest,
                           public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(HelpSwitchE2eTest, ShowsTheReportThenTheHelpNoticeAndEnds) {
+// The report is printed and at once cleared by the help notice within one burst of output, so
+// the terminal shows only the notice (as the report flashed by unreadably on a PC screen).
+TEST_P(HelpSwitchE2eTest, ShowsTheHelpNoticeInTheDosColoursAndEnds) {
+  InstallWithDistinctColours();
   installation.AddSavegame(0, "KAPITEL 1");
-  installation.AddSavegame(3, "LEVEL 7");
   auto session = installation.Start({GetParam()});
   ExpectCleanEnd(*session);
 
   const VirtualTerminal& screen = session->Screen();
-  EXPECT_TRUE(screen.EverShowed(1, Report(2))) << "the start-up report never showed";
   EXPECT_EQ(screen.TrimmedRow(1), "In dieser Version ist noch keine Hilfe vorgesehen.");
   EXPECT_EQ(screen.TrimmedRow(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
+  EXPECT_EQ(screen.Colours(1, 1), kDistinctDos);
+  EXPECT_EQ(screen.Colours(24, 80), kDistinctDos);
   EXPECT_EQ(screen.Cursor(), (CursorState{3, 1, true}));
+}
+
+TEST_P(HelpSwitchE2eTest, ChecksTheInstallationBeforeTheHelp) {
+  installation.RemoveGameFile("SETUP.EXE");
+  auto session = installation.Start({GetParam()});
+  ExpectCleanEnd(*session);
+  EXPECT_EQ(session->Screen().TrimmedRow(2),
+            "Die Datei SETUP.EXE befindet sich nicht im DOOM2-Verzeichnis.")
+      << session->Screen().Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, HelpSwitchE2eTest,
@@ -123,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameColourCase{"BlinkingRedOnGreen", "<*7,/(", {4, 2, true}}),
     [](const ::testing::TestParamInfo<FrameColourCase>& info) { return info.param.name; });
 
-TEST_F(StartupE2eTest, MissingFileIsNamedAndNothingIsWritten) {
+TEST_F(StartupE2eTest, MissingFileIsNamedInTheNormalColoursAndNothingIsWritten) {
+  InstallWithDistinctColours();
+  installation.AddSavegame(2, "LEVEL 7");
   installation.RemoveGameFile("MODEM.NUM");
   const auto before = installation.GameDirContents();
   auto session = installation.Start();
@@ -134,6 +159,8 @@ TEST_F(StartupE2eTest, MissingFileIsNamedAndNothingIsWritten) {
       << screen.Dump();
   EXPECT_EQ(screen.TrimmedRow(1), "");
   EXPECT_EQ(screen.TrimmedRow(25), "");
+  EXPECT_EQ(screen.Colours(2, 1), kDistinctNormal);
+  EXPECT_EQ(screen.Colours(25, 80), kDistinctNormal);
   EXPECT_EQ(screen.Cursor().row, 5);
   EXPECT_EQ(installation.GameDirContents(), before);
 }

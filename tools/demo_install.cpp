@@ -1,0 +1,102 @@
+// Lays out a demo installation to try the program without the game: a stand-in game directory
+// and a copy of the program whose configuration block points at it and at the copy's own
+// directory. Run again, it resets the game directory to its first state.
+//
+//   torvelin_demo_install PROGRAM DEMO_DIR   makes DEMO_DIR/doom2/ and DEMO_DIR/bin/torvelin
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "config/config_block.h"
+#include "platform/cp437.h"
+#include "sample_installation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, std::string_view content, bool executable = false) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+  if (executable) fs::permissions(path, fs::perms(0755));
+}
+
+// The game and its drivers are never started by the program; the shell runs them after it has
+// ended. These stand-ins show what they were started with and the response file they read.
+std::string StandIn(std::string_view name) {
+  return "#!/bin/sh\n"
+         "# Stand-in for " +
+         std::string(name) +
+         " in the demo installation.\n"
+         "echo \"" +
+         std::string(name) +
+         " gestartet mit: $*\"\n"
+         "if [ -f SET ]; then echo \"Inhalt von SET:\"; cat SET; echo; fi\n";
+}
+
+/// The directory text that goes into the block: absolute, CP437, with a final "/".
+std::string DirectoryText(const fs::path& directory) {
+  std::string text = torvelin::Cp437(fs::absolute(directory).lexically_normal().string());
+  if (text.empty() || text.back() != '/') text += '/';
+  if (text.size() > torvelin::kDirectoryFieldWidth) {
+    throw std::runtime_error(fs::absolute(directory).string() + " is longer than " +
+                             std::to_string(torvelin::kDirectoryFieldWidth) +
+                             " characters; use a build directory with a shorter path");
+  }
+  return text;
+}
+
+void MakeGameDirectory(const fs::path& gameDir) {
+  fs::remove_all(gameDir);
+  fs::create_directories(gameDir);
+  for (std::string_view name : torvelin::sample::kGameFiles) {
+    const std::string file(name);
+    const std::string base = file.substr(0, file.find('.'));
+    if (file == "DOOM2.EXE" || file == "IPXSETUP.EXE" || file == "SERSETUP.EXE") {
+      WriteFile(gameDir / file, StandIn(base), true);
+      // The shell is given "DOOM2 @SET" and the like: the same stand-in without the extension.
+      WriteFile(gameDir / base, StandIn(base), true);
+    } else if (file == "DEFAULT.CFG") {
+      WriteFile(gameDir / file, torvelin::sample::DefaultCfg(
+                                    {"Hallo!", "Ich brauche Hilfe!", "Vorsicht, hinter dir!",
+                                     "Gut gemacht!", torvelin::Cp437("Rückzug!"), "Wo bist du?",
+                                     "Los geht's!", "Danke!", "Noch ein Level?", "no macro"}));
+    } else if (file == "DOOM2.WAD") {
+      WriteFile(gameDir / file, std::string("IWAD\0\0\0\0\x0c\0\0\0", 12));
+    } else {
+      WriteFile(gameDir / file,
+                torvelin::Cp437("Platzhalter für ") + file + " der Demo-Installation\r\n");
+    }
+  }
+  WriteFile(gameDir / "doomsav0.dsg", torvelin::sample::SavegameFile("KAPITEL 1 - BASIS"));
+  WriteFile(gameDir / "doomsav2.dsg", torvelin::sample::SavegameFile("LEVEL 7 MIT BFG"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PROGRAM DEMO_DIR\n", argv[0]);
+    return 2;
+  }
+  try {
+    const fs::path demo = fs::absolute(argv[2]);
+    const fs::path gameDir = demo / "doom2";
+    const fs::path binDir = demo / "bin";
+    const std::string gameDirText = DirectoryText(gameDir);
+    const std::string binDirText = DirectoryText(binDir);
+    MakeGameDirectory(gameDir);
+    torvelin::sample::InstallPatchedProgram(argv[1], binDir / "torvelin", gameDirText, binDirText);
+    std::printf("Demo installation in %s\n  game directory: %s\n  program:        %s\n",
+                demo.c_str(), gameDir.c_str(), (binDir / "torvelin").c_str());
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+    return 1;
+  }
+}
