@@ -14,7 +14,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       file(REMOVE "${BINARY}")
-      message(FATAL_ERROR "${BINARY} removed: post-link step failed: ${ARGN}")
+      string(JOIN " " step ${ARGN})
+      message(FATAL_ERROR "${BINARY} removed: post-link step failed: ${step}")
     endif()
   endfunction()
   if(OBJCOPY)
@@ -51,6 +52,8 @@ string(CONFIGURE [[
   if(NOT IS_ABSOLUTE "${_torvelin_bindir}")
     set(_torvelin_bindir "${CMAKE_INSTALL_PREFIX}/${_torvelin_bindir}")
   endif()
+  string(REGEX REPLACE "//+" "/" _torvelin_bindir "${_torvelin_bindir}")
+  string(REGEX REPLACE "/$" "" _torvelin_bindir "${_torvelin_bindir}")
   message(STATUS "Own directory of the installed torvelin: ${_torvelin_bindir}/")
   execute_process(
     COMMAND "$<TARGET_FILE:torvelin_config_block>" patch
@@ -69,6 +72,7 @@ function(_torvelin_config_block_binary_tests)
     target_compile_definitions(torvelin_unit_tests PRIVATE
         TORVELIN_BINARY_PATH="$<TARGET_FILE:torvelin>"
         TORVELIN_SHIPPED_OWN_DIR="${TORVELIN_SHIPPED_OWN_DIR}")
+    add_dependencies(torvelin_unit_tests torvelin)
   endif()
 endfunction()
 cmake_language(DEFER CALL _torvelin_config_block_binary_tests)

@@ -12,6 +12,12 @@ add_dependencies(torvelin_e2e_tests torvelin)
 target_compile_definitions(torvelin_e2e_tests PRIVATE
     TORVELIN_BINARY="$<TARGET_FILE:torvelin>"
     TORVELIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The demo installation's tool, so a test can walk the README's way through a demo.
+if(TARGET torvelin_demo_install)
+  add_dependencies(torvelin_e2e_tests torvelin_demo_install)
+  target_compile_definitions(torvelin_e2e_tests PRIVATE
+      TORVELIN_DEMO_INSTALL="$<TARGET_FILE:torvelin_demo_install>")
+endif()
 
 # Each test makes its own game installation in a fresh temporary directory (GameInstallation);
 # the timeout is a last resort, every wait in the harness has its own limit.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "fakes.h"
 
 namespace torvelin {
@@ -34,6 +32,10 @@ const char* const kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E
 const char* const kPhone = "Telefonnummer : ";
 const char* const kPlayers = "Anzahl der Spieler (2,3,4) : ";
 const char* const kIpxPort = "IPX-Netzwerksport (0-64000) : ";
+const char* const kUart = "Art des COM-PORTs (8250,16550) : ";
+const char* const kIrq = "IRQ des COM-PORTs (1-10) : ";
+const char* const kAddress = "Adresse des COM-PORTs (0x3F8) : ";
+const char* const kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
 const char* const kConfirm = "Sind diese Angaben richtig (J/N) : ";
 
 /// Game slots 0 and 3 hold savegames: list entries 1 and 4.
@@ -47,13 +49,24 @@ void FillCatalogue(Program& program) {
   program.Savegames.SavegameCount = 2;
 }
 
+/// One exchange: the prompt shown on `row` and the line typed in answer. A step without prompt
+/// is an Enter in the savegame list; a step without answer is the question still waiting when
+/// the keys run out.
+struct Step {
+  int row;
+  const char* prompt;
+  const char* answer;
+};
+const Step kEnterInTheList{0, nullptr, ""};
+Step Waiting(int row, const char* prompt) {
+  return {row, prompt, nullptr};
+}
+
 struct BranchCase {
   const char* name;
-  std::function<void(Program&)> branch;
-  std::vector<std::string> answers;  // typed lines; keys instead where the list is shown
-  std::vector<Asked> asked;
-  bool waitsAtTheEnd;  // the keys run out at the last question named
-  bool savegames = false;
+  void (*branch)(Program&);
+  std::vector<Step> dialogue;
+  bool savegames = false;  // game slots 0 and 3 hold savegames, else none
 };
 
 void Normal(Program& p) {
@@ -69,91 +82,57 @@ void Network(Program& p) {
   p.NetworkGame();
 }
 
-// The questions after the start mode of a level warp in a linked game, with a time limit of 5.
-std::vector<Asked> LinkedLevelWarp(std::vector<Asked> before) {
-  for (const Asked& a :
-       {On(3, kStartModeNoDemo), On(4, kStartLevel), On(5, kSkill), On(6, kMonsters),
-        On(7, kRespawn), On(8, kFast), On(9, kDeathmatch), On(10, kItems), On(11, kTimeLimit),
-        On(11, kMinutes), On(3, kOtherSwitches)}) {
-    before.push_back(a);
-  }
+/// `before`, then the start-mode screen of a linked game answered with empty lines, except for
+/// a time limit of 5 minutes (the minutes have no default).
+std::vector<Step> ThenLinkedLevelWarp(std::vector<Step> before) {
+  const std::vector<Step> after = {
+      {3, kStartModeNoDemo, ""}, {4, kStartLevel, ""}, {5, kSkill, ""},        {6, kMonsters, ""},
+      {7, kRespawn, ""},         {8, kFast, ""},       {9, kDeathmatch, ""},   {10, kItems, ""},
+      {11, kTimeLimit, ""},      {11, kMinutes, "5"},  {3, kOtherSwitches, ""}};
+  before.insert(before.end(), after.begin(), after.end());
   return before;
 }
-const std::vector<std::string> kLinkedLevelWarpAnswers = {"", "", "", "",  "", "",
-                                                          "", "", "", "5", ""};
-std::vector<std::string> Then(std::vector<std::string> first,
-                              const std::vector<std::string>& rest) {
-  first.insert(first.end(), rest.begin(), rest.end());
-  return first;
-}
 
+// clang-format off
 const std::vector<BranchCase> kBranchCases = {
-    {"NormalDefaults",
-     Normal,
-     {"", "", "", "", "", "", ""},
-     {On(3, kStartMode), On(4, kStartLevel), On(5, kSkill), On(6, kMonsters), On(7, kRespawn),
-      On(8, kFast), On(3, kOtherSwitches)},
-     false},
-    {"NormalDemoAsksNoMonsters",
-     Normal,
-     {"d", "demo1", ""},
-     {On(3, kStartMode), On(4, "Name der Demo : "), On(3, kOtherSwitches)},
-     false},
-    {"NormalMonstersOff",
-     Normal,
-     {"", "", "", "j", ""},
-     {On(3, kStartMode), On(4, kStartLevel), On(5, kSkill), On(6, kMonsters),
-      On(3, kOtherSwitches)},
-     false},
-    {"NormalWithoutSavegamesWarps",
-     Normal,
-     {"s", "", "", "", "", "", ""},
-     {On(3, kStartMode), On(7, kStartLevel), On(8, kSkill), On(9, kMonsters), On(10, kRespawn),
-      On(11, kFast), On(3, kOtherSwitches)},
-     false},
-    {"NormalSavegameAsksNoFastMonsters",
-     Normal,
-     {"s", "", "", "", ""},  // "" : Enter on entry 1
-     {On(3, kStartMode), On(12, kMonsters), On(13, kRespawn), On(3, kOtherSwitches)},
-     false,
+    {"NormalDefaults", Normal,
+     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonsters, ""},
+      {7, kRespawn, ""}, {8, kFast, ""}, {3, kOtherSwitches, ""}}},
+    {"NormalDemoAsksNoMonsters", Normal,
+     {{3, kStartMode, "d"}, {4, "Name der Demo : ", "demo1"}, {3, kOtherSwitches, ""}}},
+    {"NormalMonstersOff", Normal,
+     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonsters, "j"},
+      {3, kOtherSwitches, ""}}},
+    {"NormalWithoutSavegamesWarps", Normal,
+     {{3, kStartMode, "s"}, {7, kStartLevel, ""}, {8, kSkill, ""}, {9, kMonsters, ""},
+      {10, kRespawn, ""}, {11, kFast, ""}, {3, kOtherSwitches, ""}}},
+    {"NormalSavegameAsksNoFastMonsters", Normal,
+     {{3, kStartMode, "s"}, kEnterInTheList, {12, kMonsters, ""}, {13, kRespawn, ""},
+      {3, kOtherSwitches, ""}},
      true},
-    {"SerialDetected", Serial, Then({"", ""}, kLinkedLevelWarpAnswers),
-     LinkedLevelWarp({On(3, kComPort), On(4, kDetect)}), false},
-    {"SerialByHand",
-     Serial,
-     {"", "n", "", "", "", ""},
-     {On(3, kComPort), On(4, kDetect), On(5, "Art des COM-PORTs (8250,16550) : "),
-      On(6, "IRQ des COM-PORTs (1-10) : "), On(7, "Adresse des COM-PORTs (0x3F8) : "),
-      On(8, "Baudrate des COM-PORTs (9600,14400,38400,57600) : "), On(3, kStartModeNoDemo)},
+    {"SerialDetected", Serial,
+     ThenLinkedLevelWarp({{3, kComPort, ""}, {4, kDetect, ""}})},
+    {"SerialByHand", Serial,
+     {{3, kComPort, ""}, {4, kDetect, "n"}, {5, kUart, ""}, {6, kIrq, ""}, {7, kAddress, ""},
+      {8, kBaud, ""}, Waiting(3, kStartModeNoDemo)}},
+    {"SerialNoDeathmatch", Serial,
+     {{3, kComPort, ""}, {4, kDetect, ""}, {3, kStartModeNoDemo, ""}, {4, kStartLevel, ""},
+      {5, kSkill, ""}, {6, kMonsters, ""}, {7, kRespawn, ""}, {8, kFast, ""},
+      {9, kDeathmatch, "n"}, {3, kOtherSwitches, ""}}},
+    {"SerialSavegame", Serial,
+     {{3, kComPort, ""}, {4, kDetect, ""}, {3, kStartModeNoDemo, "s"}, kEnterInTheList,
+      {12, kMonsters, ""}, {13, kRespawn, ""}, {14, kDeathmatch, "n"}, {3, kOtherSwitches, ""}},
      true},
-    {"SerialNoDeathmatch",
-     Serial,
-     {"", "", "", "", "", "", "", "", "n", ""},
-     {On(3, kComPort), On(4, kDetect), On(3, kStartModeNoDemo), On(4, kStartLevel), On(5, kSkill),
-      On(6, kMonsters), On(7, kRespawn), On(8, kFast), On(9, kDeathmatch), On(3, kOtherSwitches)},
-     false},
-    {"SerialSavegame",
-     Serial,
-     {"", "", "s", "", "", "", "n", ""},
-     {On(3, kComPort), On(4, kDetect), On(3, kStartModeNoDemo), On(12, kMonsters), On(13, kRespawn),
-      On(14, kDeathmatch), On(3, kOtherSwitches)},
-     false,
-     true},
-    {"ModemDials", Modem, Then({"", "", "0171", "", ""}, kLinkedLevelWarpAnswers),
-     LinkedLevelWarp(
-         {On(3, kModemRole), On(3, kPhone), On(3, kPhone), On(4, kComPort), On(5, kDetect)}),
-     false},
-    {"ModemWaitsByHand",
-     Modem,
-     {"e", "", "n", "", "", "", ""},
-     {On(3, kModemRole), On(4, kComPort), On(5, kDetect),
-      On(6, "Art des COM-PORTs (8250,16550) : "), On(7, "IRQ des COM-PORTs (1-10) : "),
-      On(8, "Adresse des COM-PORTs (0x3F8) : "),
-      On(9, "Baudrate des COM-PORTs (9600,14400,38400,57600) : "), On(3, kStartModeNoDemo)},
-     true},
-    {"Network", Network, Then({"", ""}, kLinkedLevelWarpAnswers),
-     LinkedLevelWarp({On(3, kPlayers), On(4, kIpxPort)}), false},
+    {"ModemDials", Modem,
+     ThenLinkedLevelWarp({{3, kModemRole, ""}, {3, kPhone, ""}, {3, kPhone, "0171"},
+                          {4, kComPort, ""}, {5, kDetect, ""}})},
+    {"ModemWaitsByHand", Modem,
+     {{3, kModemRole, "e"}, {4, kComPort, ""}, {5, kDetect, "n"}, {6, kUart, ""}, {7, kIrq, ""},
+      {8, kAddress, ""}, {9, kBaud, ""}, Waiting(3, kStartModeNoDemo)}},
+    {"Network", Network,
+     ThenLinkedLevelWarp({{3, kPlayers, ""}, {4, kIpxPort, ""}})},
 };
+// clang-format on
 
 class GameBranch : public ::testing::TestWithParam<BranchCase> {};
 
@@ -161,14 +140,23 @@ TEST_P(GameBranch, AsksTheQuestionsOfItsGameTypeEachOnItsRow) {
   const BranchCase& c = GetParam();
   QuestionFixture f;
   if (c.savegames) FillCatalogue(f.program);
-  for (const std::string& answer : c.answers) f.keyboard.Line(answer);
-  if (c.waitsAtTheEnd) {
+  std::vector<Asked> expected;
+  bool waits = false;
+  for (const Step& step : c.dialogue) {
+    if (step.prompt != nullptr) expected.push_back(On(step.row, step.prompt));
+    if (step.answer == nullptr) {
+      waits = true;
+    } else {
+      f.keyboard.Line(step.answer);
+    }
+  }
+  if (waits) {
     EXPECT_THROW(c.branch(f.program), KeysExhausted);
   } else {
     c.branch(f.program);
     EXPECT_TRUE(f.keyboard.keys.empty());
   }
-  EXPECT_EQ(f.keyboard.asked, c.asked);
+  EXPECT_EQ(f.keyboard.asked, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GameBranch, ::testing::ValuesIn(kBranchCases),

@@ -359,12 +359,14 @@ void Terminal::State::FillQueue() {
     if (ready == 0) {
       keys = decoder.Timeout();
     } else {
-      char bytes[4096];
-      ssize_t count = (input.revents & POLLIN) ? ::read(kInput, bytes, sizeof bytes) : 0;
+      // One byte at a time, so that keys typed ahead stay in the terminal's input queue, where
+      // the type-ahead counts them and the shell gets them after the end, as from the BIOS buffer.
+      char byte = 0;
+      ssize_t count = (input.revents & POLLIN) ? ::read(kInput, &byte, 1) : 0;
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       // End of input or an error: the terminal hung up. Ending as on SIGHUP avoids spinning.
       if (count <= 0) throw ProgramEnd{128 + SIGHUP};
-      keys = decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+      keys = decoder.Feed(std::string_view(&byte, 1));
     }
     for (auto& key : keys) queue.push_back(std::move(key));
   }

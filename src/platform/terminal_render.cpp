@@ -138,8 +138,10 @@ class Painter {
     if (appearing) out_ += controls_.showCursor;
     // Showing the cursor may reset its shape (the Linux console's cnorm does), so the shape
     // follows every time the cursor appears.
-    if (appearing || shown_.blockCursor != block) {
-      out_ += block ? controls_.blockCursor : controls_.underlineCursor;
+    const std::string& shape = block ? controls_.blockCursor : controls_.underlineCursor;
+    if ((appearing && shape != controls_.showCursor) ||
+        (!appearing && shown_.blockCursor != block)) {
+      out_ += shape;
     }
     shown_.cursorVisible = true;
     shown_.blockCursor = block;

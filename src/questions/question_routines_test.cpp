@@ -14,6 +14,10 @@ using Asked = testing::PromptRecordingKeyboard::Asked;
 
 constexpr int kStartRow = 5;
 
+Asked On(int row, const char* prompt) {
+  return {row, Cp437(prompt)};
+}
+
 using Reading = std::function<std::string(const GameSettings&)>;
 Reading Text(std::string GameSettings::*field) {
   return [field](const GameSettings& s) { return s.*field; };
@@ -29,334 +33,164 @@ Reading Float(float GameSettings::*field) {
   };
 }
 
+const char* const kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const char* const kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
+const char* const kPhone = "Telefonnummer : ";
+const char* const kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
+const char* const kDetect = "COM-Parameter erkennen lassen (J/N) : ";
+const char* const kUart = "Art des COM-PORTs (8250,16550) : ";
+const char* const kIrq = "IRQ des COM-PORTs (1-10) : ";
+const char* const kAddress = "Adresse des COM-PORTs (0x3F8) : ";
+const char* const kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
+const char* const kPlayers = "Anzahl der Spieler (2,3,4) : ";
+const char* const kIpx = "IPX-Netzwerksport (0-64000) : ";
+const char* const kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
+const char* const kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
+const char* const kPlayDemo = "Name der Demo : ";
+const char* const kLevel = "Startlevel (1-32) : ";
+const char* const kSkill = "Schwierigkeitsgrad (1-5) : ";
+const char* const kMonsters = "Monster ausschalten (N/J) : ";
+const char* const kRespawn = "Respawning Monsters (J/N) : ";
+const char* const kFast = "Schnellere Monster (J/N) : ";
+const char* const kDeathmatch = "Deathmatch (J/N) : ";
+const char* const kItems = "Respawning Items (J/N) : ";
+const char* const kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
+const char* const kMinutes = "Länge der Maximalspielzeit pro Level : ";
+const char* const kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
+const char* const kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
+const char* const kTurboFactor = "Turbofaktor (0-250) : ";
+const char* const kJoystick = "Joystick abschalten (N/J) : ";
+const char* const kMouse = "Maus abschalten (N/J) : ";
+const char* const kSound = "Sound abschalten (N/J) : ";
+const char* const kMusic = "Musik abschalten (N/J) : ";
+const char* const kEffects = "Soundeffekte abschalten (N/J) : ";
+const char* const kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
+const char* const kDemoName = "Name der Demo, max. 8 Zeichen : ";
+const char* const kDemoSize = "Länge der Demo in KB (128) : ";
+const char* const kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
+const char* const kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
+const char* const kChatMacros = "Chatmakros editieren (N/J) : ";
+
+/// One exchange: the prompt shown on `row`, and the line typed in answer (UTF-8).
+struct Step {
+  int row;
+  const char* prompt;
+  const char* answer;
+};
+
 struct RoutineCase {
   const char* name;
   void (Program::*routine)();
-  std::vector<std::string> answers;  // typed lines, UTF-8
-  std::vector<Asked> asked;          // prompts in UTF-8, each with its row
+  std::vector<Step> dialogue;  // asked from QuestionRow 5
   Reading field;
-  std::string stored;
-  int rowAfter;  // QuestionRow afterwards; asked from kStartRow unless the row is fixed
+  const char* stored;
+  int rowAfter;
 };
 
-Asked On(int row, const char* prompt) {
-  return {row, Cp437(prompt)};
-}
-
-const char* const kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
-const char* const kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
-const char* const kIpx = "IPX-Netzwerksport (0-64000) : ";
-const char* const kMonsters = "Monster ausschalten (N/J) : ";
-
+// clang-format off
 const std::vector<RoutineCase> kRoutineCases = {
-    {"GameTypeDefault",
-     &Program::AskGameType,
-     {""},
-     {On(3, "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ")},
-     Text(&GameSettings::GameType),
-     "N",
-     kStartRow},
-    {"GameTypeAgainOnRow3",
-     &Program::AskGameType,
-     {"x", "i"},
-     {On(3, "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : "),
-      On(3, "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ")},
-     Text(&GameSettings::GameType),
-     "I",
-     kStartRow},
-    {"ModemRoleDials",
-     &Program::AskModemRole,
-     {"", "", "0171 abc"},
-     {On(5, "Wollen Sie anrufen oder den Anruf empfangen (A/E) : "), On(5, "Telefonnummer : "),
-      On(5, "Telefonnummer : ")},
-     Text(&GameSettings::PhoneNumber),
-     "0171 abc",
-     6},
-    {"ModemRoleWaits",
-     &Program::AskModemRole,
-     {"e"},
-     {On(5, "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ")},
-     Text(&GameSettings::ModemRole),
-     "E",
-     6},
-    {"ComPortDefault",
-     &Program::AskComPortNumber,
-     {""},
-     {On(5, kComPort)},
-     Integer(&GameSettings::ComPortNumber),
-     "1",
-     6},
-    {"ComPortZeroIsDefault",
-     &Program::AskComPortNumber,
-     {"0"},
-     {On(5, kComPort)},
-     Integer(&GameSettings::ComPortNumber),
-     "1",
-     6},
-    {"ComPortOutOfRange",
-     &Program::AskComPortNumber,
-     {"5", "-1", "4"},
-     {On(5, kComPort), On(5, kComPort), On(5, kComPort)},
-     Integer(&GameSettings::ComPortNumber),
-     "4",
-     6},
-    {"DetectDefault",
-     &Program::AskDetectComParams,
-     {""},
-     {On(5, "COM-Parameter erkennen lassen (J/N) : ")},
-     Text(&GameSettings::DetectComParams),
-     "J",
-     6},
-    {"UartType",
-     &Program::AskUartType,
-     {"8251", ""},
-     {On(5, "Art des COM-PORTs (8250,16550) : "), On(5, "Art des COM-PORTs (8250,16550) : ")},
-     Integer(&GameSettings::UartType),
-     "8250",
-     6},
-    {"ComIrq",
-     &Program::AskComIrq,
-     {"11", "10"},
-     {On(5, "IRQ des COM-PORTs (1-10) : "), On(5, "IRQ des COM-PORTs (1-10) : ")},
-     Integer(&GameSettings::ComIrq),
-     "10",
-     6},
-    {"ComAddressDefault",
-     &Program::AskComAddress,
-     {""},
-     {On(5, "Adresse des COM-PORTs (0x3F8) : ")},
-     Text(&GameSettings::ComAddress),
-     "0x3F8",
-     6},
-    {"ComAddressAnyTextOnce",
-     &Program::AskComAddress,
-     {"keine adresse"},
-     {On(5, "Adresse des COM-PORTs (0x3F8) : ")},
-     Text(&GameSettings::ComAddress),
-     "KEINE ADRESSE",
-     6},
-    {"BaudRateDefaultRowStays",
-     &Program::AskBaudRate,
-     {""},
-     {On(5, kBaud)},
-     Float(&GameSettings::BaudRate),
-     "9600",
-     5},
-    {"BaudRateNotOfTheFour",
-     &Program::AskBaudRate,
-     {"19200", "9600.0"},
-     {On(5, kBaud), On(5, kBaud)},
-     Float(&GameSettings::BaudRate),
-     "9600",
-     5},
-    {"PlayerCount",
-     &Program::AskPlayerCount,
-     {"5", ""},
-     {On(5, "Anzahl der Spieler (2,3,4) : "), On(5, "Anzahl der Spieler (2,3,4) : ")},
-     Integer(&GameSettings::PlayerCount),
-     "2",
-     6},
-    {"IpxPortEmptyIsZero",
-     &Program::AskIpxPort,
-     {""},
-     {On(5, kIpx)},
-     Float(&GameSettings::IpxPort),
-     "0",
-     6},
-    {"IpxPortTop",
-     &Program::AskIpxPort,
-     {"64000"},
-     {On(5, kIpx)},
-     Float(&GameSettings::IpxPort),
-     "64000",
-     6},
-    {"IpxPortOutOfRange",
-     &Program::AskIpxPort,
-     {"64000.5", "-1", "1.5"},
-     {On(5, kIpx), On(5, kIpx), On(5, kIpx)},
-     Float(&GameSettings::IpxPort),
-     "1.5",
-     6},
-    {"StartModeDemo",
-     &Program::AskStartMode,
-     {"d"},
-     {On(5, "Levelwarp, Savegame oder Demo (L/S/D) : ")},
-     Text(&GameSettings::StartMode),
-     "D",
-     6},
-    {"StartModeNoDemo",
-     &Program::AskStartModeNoDemo,
-     {"d", ""},
-     {On(5, "Levelwarp oder Savegame (L/S) : "), On(5, "Levelwarp oder Savegame (L/S) : ")},
-     Text(&GameSettings::StartMode),
-     "L",
-     6},
-    {"PlayDemoNameNotEmpty",
-     &Program::AskPlayDemoName,
-     {"", "demo1"},
-     {On(5, "Name der Demo : "), On(5, "Name der Demo : ")},
-     Text(&GameSettings::PlayDemoName),
-     "DEMO1",
-     6},
-    {"StartLevel",
-     &Program::AskStartLevel,
-     {"33", "32"},
-     {On(5, "Startlevel (1-32) : "), On(5, "Startlevel (1-32) : ")},
-     Integer(&GameSettings::StartLevel),
-     "32",
-     6},
-    {"SkillLevel",
-     &Program::AskSkillLevel,
-     {"6", ""},
-     {On(5, "Schwierigkeitsgrad (1-5) : "), On(5, "Schwierigkeitsgrad (1-5) : ")},
-     Integer(&GameSettings::SkillLevel),
-     "1",
-     6},
-    {"MonstersOffWordJa",
-     &Program::AskMonstersOff,
-     {"ja", "j"},
-     {On(5, kMonsters), On(5, kMonsters)},
-     Text(&GameSettings::MonstersOff),
-     "J",
-     6},
-    {"RespawnMonsters",
-     &Program::AskRespawnMonsters,
-     {""},
-     {On(5, "Respawning Monsters (J/N) : ")},
-     Text(&GameSettings::RespawnMonsters),
-     "J",
-     6},
-    {"FastMonsters",
-     &Program::AskFastMonsters,
-     {"n"},
-     {On(5, "Schnellere Monster (J/N) : ")},
-     Text(&GameSettings::FastMonsters),
-     "N",
-     6},
-    {"Deathmatch",
-     &Program::AskDeathmatch,
-     {""},
-     {On(5, "Deathmatch (J/N) : ")},
-     Text(&GameSettings::Deathmatch),
-     "J",
-     6},
-    {"RespawnItems",
-     &Program::AskRespawnItems,
-     {""},
-     {On(5, "Respawning Items (J/N) : ")},
-     Text(&GameSettings::RespawnItems),
-     "J",
-     6},
-    {"TimeLimitMinutesOnSameRow",
-     &Program::AskTimeLimit,
-     {"", "", "-3", "1"},
-     {On(5, "Begrenzte Spielzeit pro Level (J/N) : "),
-      On(5, "Länge der Maximalspielzeit pro Level : "),
-      On(5, "Länge der Maximalspielzeit pro Level : "),
-      On(5, "Länge der Maximalspielzeit pro Level : ")},
-     Integer(&GameSettings::TimeLimitMinutes),
-     "1",
-     6},
-    {"TimeLimitNo",
-     &Program::AskTimeLimit,
-     {"n"},
-     {On(5, "Begrenzte Spielzeit pro Level (J/N) : ")},
-     Text(&GameSettings::TimeLimit),
-     "N",
-     6},
-    {"TurboFactorEmptyIsZero",
-     &Program::AskTurbo,
-     {"j", ""},
-     {On(5, "Wollen Sie TURBO für ihren Spieler (N/J) : "), On(5, "Turbofaktor (0-250) : ")},
-     Integer(&GameSettings::TurboFactor),
-     "0",
-     6},
-    {"TurboFactorRange",
-     &Program::AskTurbo,
-     {"j", "251", "-1", "250"},
-     {On(5, "Wollen Sie TURBO für ihren Spieler (N/J) : "), On(5, "Turbofaktor (0-250) : "),
-      On(5, "Turbofaktor (0-250) : "), On(5, "Turbofaktor (0-250) : ")},
-     Integer(&GameSettings::TurboFactor),
-     "250",
-     6},
-    {"JoystickOff",
-     &Program::AskJoystickOff,
-     {""},
-     {On(5, "Joystick abschalten (N/J) : ")},
-     Text(&GameSettings::JoystickOff),
-     "N",
-     6},
-    {"MouseOff",
-     &Program::AskMouseOff,
-     {""},
-     {On(5, "Maus abschalten (N/J) : ")},
-     Text(&GameSettings::MouseOff),
-     "N",
-     6},
-    {"SoundOff",
-     &Program::AskSoundOff,
-     {""},
-     {On(5, "Sound abschalten (N/J) : ")},
-     Text(&GameSettings::SoundOff),
-     "N",
-     6},
-    {"MusicOff",
-     &Program::AskMusicOff,
-     {""},
-     {On(5, "Musik abschalten (N/J) : ")},
-     Text(&GameSettings::MusicOff),
-     "N",
-     6},
-    {"EffectsOff",
-     &Program::AskEffectsOff,
-     {""},
-     {On(5, "Soundeffekte abschalten (N/J) : ")},
-     Text(&GameSettings::EffectsOff),
-     "N",
-     6},
-    {"RecordDemoNameThenSizeBelow",
-     &Program::AskRecordDemo,
-     {"j", "", "abcdefghi", "demo", "-5", ""},
-     {On(5, "Wollen Sie eine Demo aufzeichnen (N/J) : "), On(5, "Name der Demo, max. 8 Zeichen : "),
-      On(5, "Name der Demo, max. 8 Zeichen : "), On(5, "Name der Demo, max. 8 Zeichen : "),
-      On(6, "Länge der Demo in KB (128) : "), On(6, "Länge der Demo in KB (128) : ")},
-     Integer(&GameSettings::RecordDemoSize),
-     "128",
-     7},
-    {"RecordDemoSizeZeroIs128",
-     &Program::AskRecordDemo,
-     {"j", "abcdefgh", "0"},
-     {On(5, "Wollen Sie eine Demo aufzeichnen (N/J) : "), On(5, "Name der Demo, max. 8 Zeichen : "),
-      On(6, "Länge der Demo in KB (128) : ")},
-     Integer(&GameSettings::RecordDemoSize),
-     "128",
-     7},
-    {"RecordDemoSizeKept",
-     &Program::AskRecordDemo,
-     {"j", "demo", "64"},
-     {On(5, "Wollen Sie eine Demo aufzeichnen (N/J) : "), On(5, "Name der Demo, max. 8 Zeichen : "),
-      On(6, "Länge der Demo in KB (128) : ")},
-     Integer(&GameSettings::RecordDemoSize),
-     "64",
-     7},
-    {"LoadWadName",
-     &Program::AskLoadWad,
-     {"j", "", "zulangername", "maps"},
-     {On(5, "Wollen Sie eine WAD-Datei zuladen (N/J) : "),
-      On(5, "Name der WAD-Datei, max. 8 Zeichen : "),
-      On(5, "Name der WAD-Datei, max. 8 Zeichen : "),
-      On(5, "Name der WAD-Datei, max. 8 Zeichen : ")},
-     Text(&GameSettings::WadName),
-     "MAPS",
-     6},
-    {"EditChatMacros",
-     &Program::AskEditChatMacros,
-     {""},
-     {On(5, "Chatmakros editieren (N/J) : ")},
-     Text(&GameSettings::EditChatMacros),
-     "N",
-     6},
+    {"GameTypeDefault", &Program::AskGameType, {{3, kGameType, ""}},
+     Text(&GameSettings::GameType), "N", 5},
+    {"GameTypeAgainOnRow3", &Program::AskGameType, {{3, kGameType, "x"}, {3, kGameType, "i"}},
+     Text(&GameSettings::GameType), "I", 5},
+    {"ModemRoleDials", &Program::AskModemRole,
+     {{5, kModemRole, ""}, {5, kPhone, ""}, {5, kPhone, "0171 abc"}},
+     Text(&GameSettings::PhoneNumber), "0171 abc", 6},
+    {"ModemRoleWaits", &Program::AskModemRole, {{5, kModemRole, "e"}},
+     Text(&GameSettings::ModemRole), "E", 6},
+    {"ComPortDefault", &Program::AskComPortNumber, {{5, kComPort, ""}},
+     Integer(&GameSettings::ComPortNumber), "1", 6},
+    {"ComPortZeroIsDefault", &Program::AskComPortNumber, {{5, kComPort, "0"}},
+     Integer(&GameSettings::ComPortNumber), "1", 6},
+    {"ComPortOutOfRange", &Program::AskComPortNumber,
+     {{5, kComPort, "5"}, {5, kComPort, "-1"}, {5, kComPort, "4"}},
+     Integer(&GameSettings::ComPortNumber), "4", 6},
+    {"DetectDefault", &Program::AskDetectComParams, {{5, kDetect, ""}},
+     Text(&GameSettings::DetectComParams), "J", 6},
+    {"UartType", &Program::AskUartType, {{5, kUart, "8251"}, {5, kUart, ""}},
+     Integer(&GameSettings::UartType), "8250", 6},
+    {"ComIrq", &Program::AskComIrq, {{5, kIrq, "11"}, {5, kIrq, "10"}},
+     Integer(&GameSettings::ComIrq), "10", 6},
+    {"ComAddressDefault", &Program::AskComAddress, {{5, kAddress, ""}},
+     Text(&GameSettings::ComAddress), "0x3F8", 6},
+    {"ComAddressAnyTextOnce", &Program::AskComAddress, {{5, kAddress, "keine adresse"}},
+     Text(&GameSettings::ComAddress), "KEINE ADRESSE", 6},
+    {"BaudRateDefaultRowStays", &Program::AskBaudRate, {{5, kBaud, ""}},
+     Float(&GameSettings::BaudRate), "9600", 5},
+    {"BaudRateNotOfTheFour", &Program::AskBaudRate, {{5, kBaud, "19200"}, {5, kBaud, "9600.0"}},
+     Float(&GameSettings::BaudRate), "9600", 5},
+    {"PlayerCount", &Program::AskPlayerCount, {{5, kPlayers, "5"}, {5, kPlayers, ""}},
+     Integer(&GameSettings::PlayerCount), "2", 6},
+    {"IpxPortEmptyIsZero", &Program::AskIpxPort, {{5, kIpx, ""}},
+     Float(&GameSettings::IpxPort), "0", 6},
+    {"IpxPortTop", &Program::AskIpxPort, {{5, kIpx, "64000"}},
+     Float(&GameSettings::IpxPort), "64000", 6},
+    {"IpxPortOutOfRange", &Program::AskIpxPort,
+     {{5, kIpx, "64000.5"}, {5, kIpx, "-1"}, {5, kIpx, "1.5"}},
+     Float(&GameSettings::IpxPort), "1.5", 6},
+    {"StartModeDemo", &Program::AskStartMode, {{5, kStartMode, "d"}},
+     Text(&GameSettings::StartMode), "D", 6},
+    {"StartModeNoDemo", &Program::AskStartModeNoDemo,
+     {{5, kStartModeNoDemo, "d"}, {5, kStartModeNoDemo, ""}},
+     Text(&GameSettings::StartMode), "L", 6},
+    {"PlayDemoNameNotEmpty", &Program::AskPlayDemoName,
+     {{5, kPlayDemo, ""}, {5, kPlayDemo, "demo1"}},
+     Text(&GameSettings::PlayDemoName), "DEMO1", 6},
+    {"StartLevel", &Program::AskStartLevel, {{5, kLevel, "33"}, {5, kLevel, "32"}},
+     Integer(&GameSettings::StartLevel), "32", 6},
+    {"SkillLevel", &Program::AskSkillLevel, {{5, kSkill, "6"}, {5, kSkill, ""}},
+     Integer(&GameSettings::SkillLevel), "1", 6},
+    {"MonstersOffWordJa", &Program::AskMonstersOff, {{5, kMonsters, "ja"}, {5, kMonsters, "j"}},
+     Text(&GameSettings::MonstersOff), "J", 6},
+    {"RespawnMonsters", &Program::AskRespawnMonsters, {{5, kRespawn, ""}},
+     Text(&GameSettings::RespawnMonsters), "J", 6},
+    {"FastMonsters", &Program::AskFastMonsters, {{5, kFast, "n"}},
+     Text(&GameSettings::FastMonsters), "N", 6},
+    {"Deathmatch", &Program::AskDeathmatch, {{5, kDeathmatch, ""}},
+     Text(&GameSettings::Deathmatch), "J", 6},
+    {"RespawnItems", &Program::AskRespawnItems, {{5, kItems, ""}},
+     Text(&GameSettings::RespawnItems), "J", 6},
+    {"TimeLimitMinutesOnTheSameRow", &Program::AskTimeLimit,
+     {{5, kTimeLimit, ""}, {5, kMinutes, ""}, {5, kMinutes, "-3"}, {5, kMinutes, "1"}},
+     Integer(&GameSettings::TimeLimitMinutes), "1", 6},
+    {"TimeLimitNo", &Program::AskTimeLimit, {{5, kTimeLimit, "n"}},
+     Text(&GameSettings::TimeLimit), "N", 6},
+    {"TurboFactorEmptyIsZero", &Program::AskTurbo, {{5, kTurbo, "j"}, {5, kTurboFactor, ""}},
+     Integer(&GameSettings::TurboFactor), "0", 6},
+    {"TurboFactorRange", &Program::AskTurbo,
+     {{5, kTurbo, "j"}, {5, kTurboFactor, "251"}, {5, kTurboFactor, "-1"},
+      {5, kTurboFactor, "250"}},
+     Integer(&GameSettings::TurboFactor), "250", 6},
+    {"JoystickOff", &Program::AskJoystickOff, {{5, kJoystick, ""}},
+     Text(&GameSettings::JoystickOff), "N", 6},
+    {"MouseOff", &Program::AskMouseOff, {{5, kMouse, ""}},
+     Text(&GameSettings::MouseOff), "N", 6},
+    {"SoundOff", &Program::AskSoundOff, {{5, kSound, ""}},
+     Text(&GameSettings::SoundOff), "N", 6},
+    {"MusicOff", &Program::AskMusicOff, {{5, kMusic, ""}},
+     Text(&GameSettings::MusicOff), "N", 6},
+    {"EffectsOff", &Program::AskEffectsOff, {{5, kEffects, ""}},
+     Text(&GameSettings::EffectsOff), "N", 6},
+    {"RecordDemoNameThenSizeBelow", &Program::AskRecordDemo,
+     {{5, kRecordDemo, "j"}, {5, kDemoName, ""}, {5, kDemoName, "abcdefghi"},
+      {5, kDemoName, "demo"}, {6, kDemoSize, "-5"}, {6, kDemoSize, ""}},
+     Integer(&GameSettings::RecordDemoSize), "128", 7},
+    {"RecordDemoNameUpperCased", &Program::AskRecordDemo,
+     {{5, kRecordDemo, "j"}, {5, kDemoName, "abcdefgh"}, {6, kDemoSize, "0"}},
+     Text(&GameSettings::RecordDemoName), "ABCDEFGH", 7},
+    {"RecordDemoSizeZeroIs128", &Program::AskRecordDemo,
+     {{5, kRecordDemo, "j"}, {5, kDemoName, "demo"}, {6, kDemoSize, "0"}},
+     Integer(&GameSettings::RecordDemoSize), "128", 7},
+    {"RecordDemoSizeKept", &Program::AskRecordDemo,
+     {{5, kRecordDemo, "j"}, {5, kDemoName, "demo"}, {6, kDemoSize, "64"}},
+     Integer(&GameSettings::RecordDemoSize), "64", 7},
+    {"LoadWadName", &Program::AskLoadWad,
+     {{5, kLoadWad, "j"}, {5, kWadName, ""}, {5, kWadName, "zulangername"}, {5, kWadName, "maps"}},
+     Text(&GameSettings::WadName), "MAPS", 6},
+    {"EditChatMacros", &Program::AskEditChatMacros, {{5, kChatMacros, ""}},
+     Text(&GameSettings::EditChatMacros), "N", 6},
 };
+// clang-format on
 
 class QuestionRoutine : public ::testing::TestWithParam<RoutineCase> {};
 
@@ -364,9 +198,13 @@ TEST_P(QuestionRoutine, AsksOnItsRowUntilAcceptedAndStores) {
   const RoutineCase& c = GetParam();
   QuestionFixture f;
   f.program.QuestionRow = kStartRow;
-  for (const std::string& answer : c.answers) f.keyboard.Line(Cp437(answer));
+  std::vector<Asked> expected;
+  for (const Step& step : c.dialogue) {
+    f.keyboard.Line(Cp437(step.answer));
+    expected.push_back(On(step.row, step.prompt));
+  }
   (f.program.*c.routine)();
-  EXPECT_EQ(f.keyboard.asked, c.asked);
+  EXPECT_EQ(f.keyboard.asked, expected);
   EXPECT_EQ(c.field(f.program.Settings), Cp437(c.stored));
   EXPECT_EQ(f.program.QuestionRow, c.rowAfter);
   EXPECT_TRUE(f.keyboard.keys.empty());
@@ -415,8 +253,6 @@ TEST(QuestionRoutines, AnswerNoLeavesTheFollowUpFieldsAlone) {
 
 // ---- The further-switches screen ---------------------------------------------------------------
 
-const char* const kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
-
 TEST(OtherSwitches, NoAsksNothingMoreAndLeavesTheRow) {
   QuestionFixture f;
   f.keyboard.Line("");
@@ -428,22 +264,17 @@ TEST(OtherSwitches, NoAsksNothingMoreAndLeavesTheRow) {
 }
 
 std::vector<Asked> FurtherSwitches(bool recordDemo) {
-  std::vector<Asked> asked = {On(3, kOtherSwitches),
-                              On(3, "Wollen Sie TURBO für ihren Spieler (N/J) : "),
-                              On(4, "Joystick abschalten (N/J) : "),
-                              On(5, "Maus abschalten (N/J) : "),
-                              On(6, "Sound abschalten (N/J) : "),
-                              On(7, "Musik abschalten (N/J) : "),
-                              On(8, "Soundeffekte abschalten (N/J) : "),
-                              On(9, "Wollen Sie eine Demo aufzeichnen (N/J) : ")};
+  std::vector<Asked> asked = {On(3, kOtherSwitches), On(3, kTurbo),     On(4, kJoystick),
+                              On(5, kMouse),         On(6, kSound),     On(7, kMusic),
+                              On(8, kEffects),       On(9, kRecordDemo)};
   int row = 10;
   if (recordDemo) {
-    asked.push_back(On(9, "Name der Demo, max. 8 Zeichen : "));
-    asked.push_back(On(10, "Länge der Demo in KB (128) : "));
+    asked.push_back(On(9, kDemoName));
+    asked.push_back(On(10, kDemoSize));
     row = 11;
   }
-  asked.push_back(On(row, "Wollen Sie eine WAD-Datei zuladen (N/J) : "));
-  asked.push_back(On(row + 1, "Chatmakros editieren (N/J) : "));
+  asked.push_back(On(row, kLoadWad));
+  asked.push_back(On(row + 1, kChatMacros));
   return asked;
 }
 
@@ -470,7 +301,7 @@ TEST(OtherSwitches, AnyOtherAnswerCountsAsYes) {
   f.keyboard.Line("x");
   EXPECT_THROW(f.program.AskOtherSwitches(), KeysExhausted);
   EXPECT_EQ(f.program.Settings.OtherSwitches, "X");
-  EXPECT_EQ(f.keyboard.asked.back(), On(3, "Wollen Sie TURBO für ihren Spieler (N/J) : "));
+  EXPECT_EQ(f.keyboard.asked.back(), On(3, kTurbo));
 }
 
 TEST(OtherSwitches, SoundOffSkipsMusicAndEffects) {
@@ -478,7 +309,7 @@ TEST(OtherSwitches, SoundOffSkipsMusicAndEffects) {
   f.program.Settings.MusicOff = "J";
   f.keyboard.Line("j").Line("").Line("").Line("").Line("j").Line("").Line("").Line("");
   f.program.AskOtherSwitches();
-  EXPECT_EQ(f.keyboard.asked[5], On(7, "Wollen Sie eine Demo aufzeichnen (N/J) : "));
+  EXPECT_EQ(f.keyboard.asked[5], On(7, kRecordDemo));
   EXPECT_EQ(f.program.Settings.MusicOff, "J");
   EXPECT_EQ(f.program.Settings.EffectsOff, "");
 }

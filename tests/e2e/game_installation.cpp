@@ -34,11 +34,23 @@ std::string DirectoryText(const std::filesystem::path& directory) {
 
 }  // namespace
 
-GameInstallation::GameInstallation(const std::string& gameDirName) {
+TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = ::testing::TempDir() + "torvelin-e2e-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  gameDir_ = root_ / gameDirName;
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "kept for a look: %s\n", path_.c_str());
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+GameInstallation::GameInstallation(const std::string& gameDirName) {
+  gameDir_ = Root() / gameDirName;
   std::filesystem::create_directories(gameDir_);
   for (std::string_view name : sample::kGameFiles) {
     const std::string file(name);
@@ -46,15 +58,6 @@ GameInstallation::GameInstallation(const std::string& gameDirName) {
                                               : "stand-in for " + file + "\r\n");
   }
   InstallProgram(DefaultBlock());
-}
-
-GameInstallation::~GameInstallation() {
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "game installation kept for a look: %s\n", root_.c_str());
-    return;
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
 }
 
 BlockValues GameInstallation::DefaultBlock() const {
@@ -95,7 +98,7 @@ std::unique_ptr<PtySession> GameInstallation::Start(const std::vector<std::strin
                                                     SessionOptions options) const {
   std::vector<std::string> argv = {Program().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  if (options.workingDirectory.empty()) options.workingDirectory = root_.string();
+  if (options.workingDirectory.empty()) options.workingDirectory = Root().string();
   return std::make_unique<PtySession>(argv, options);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 /// A game installation for one end-to-end test, in a fresh temporary directory: a game
 /// directory with the nine game files and a copy of the program, named `torvelin` in its own
-/// directory, whose configuration block points at both. The tree is removed afterwards unless
-/// the test failed (then its path is printed, to look at).
+/// directory, whose configuration block points at both.
 
 #include <filesystem>
 #include <map>
@@ -16,6 +15,20 @@
 
 namespace torvelin::e2e {
 
+/// A fresh directory below the tests' temporary directory; removed at the end unless the test
+/// failed (then its path is printed, to look at).
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 /// What goes into the copy's configuration block (CP437 texts).
 struct BlockValues {
   std::string gameDir;
@@ -28,13 +41,10 @@ class GameInstallation {
   /// `gameDirName` is the game directory's name below the temporary root (UTF-8, may hold any
   /// character but "/").
   explicit GameInstallation(const std::string& gameDirName = "doom2");
-  ~GameInstallation();
-  GameInstallation(const GameInstallation&) = delete;
-  GameInstallation& operator=(const GameInstallation&) = delete;
 
-  const std::filesystem::path& Root() const { return root_; }
+  const std::filesystem::path& Root() const { return root_.Path(); }
   const std::filesystem::path& GameDir() const { return gameDir_; }
-  std::filesystem::path LauncherDir() const { return root_ / "bin"; }
+  std::filesystem::path LauncherDir() const { return Root() / "bin"; }
   std::filesystem::path Program() const { return LauncherDir() / "torvelin"; }
 
   /// The block values of this installation: both directories with a final "/".
@@ -55,7 +65,7 @@ class GameInstallation {
                                     SessionOptions options = {}) const;
 
  private:
-  std::filesystem::path root_;
+  TemporaryDirectory root_;
   std::filesystem::path gameDir_;
 };
 

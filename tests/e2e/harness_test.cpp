@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "e2e/pty_session.h"
 #include "platform/cp437.h"
@@ -32,6 +33,10 @@ struct ColourCase {
   const char* script;
   CellColours expected;
 };
+
+void PrintTo(const ColourCase& colourCase, std::ostream* out) {
+  *out << colourCase.script;
+}
 
 class HarnessColourTest : public ::testing::TestWithParam<ColourCase> {};
 
@@ -79,6 +84,10 @@ struct KeyCase {
   const char* bytes;  // as od prints them
   bool applicationMode = false;
 };
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+  *out << keyCase.name;
+}
 
 class HarnessKeyTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -251,6 +251,19 @@ bool PtySession::WaitForScreenContaining(std::string_view text, Timeout timeout)
       timeout);
 }
 
+bool PtySession::WaitForPrompt(std::string_view prompt, Timeout timeout) {
+  int characters = 0;  // the cursor counts cells, the prompt is UTF-8
+  for (char c : prompt) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  std::string trimmed(prompt);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return WaitUntil(
+      [&] {
+        const CursorState cursor = screen_.Cursor();
+        return cursor.column == characters + 1 && screen_.TrimmedRow(cursor.row) == trimmed;
+      },
+      timeout);
+}
+
 bool PtySession::Exited() {
   if (status_) return true;
   int status = 0;

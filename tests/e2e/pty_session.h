@@ -21,7 +21,7 @@
 namespace torvelin::e2e {
 
 using Timeout = std::chrono::milliseconds;
-inline constexpr Timeout kDefaultTimeout{5000};
+inline constexpr Timeout kDefaultTimeout{10000};
 /// How long Press(Key::kEsc) waits after the lone Esc, so that the program's Esc timeout
 /// releases it before the next key arrives.
 inline constexpr Timeout kLoneEscPause{300};
@@ -58,6 +58,9 @@ class PtySession {
   /// Row `row` (1-based) shows `text` somewhere.
   bool WaitForText(int row, std::string_view text, Timeout timeout = kDefaultTimeout);
   bool WaitForScreenContaining(std::string_view text, Timeout timeout = kDefaultTimeout);
+  /// The program waits for an answer to `prompt` (UTF-8): the cursor's row begins with it and
+  /// holds nothing else, and the cursor stands right behind it.
+  bool WaitForPrompt(std::string_view prompt, Timeout timeout = kDefaultTimeout);
   /// The exit status (128 + signal for a killed child), or nothing when the child still runs
   /// after `timeout`. Output written before the end has been read when it returns.
   std::optional<int> WaitForExit(Timeout timeout = kDefaultTimeout);

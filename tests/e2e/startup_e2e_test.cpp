@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,12 @@ struct FrameColourCase {
   const char* name;
   std::optional<std::string> colourCode;
   CellColours normal;
+  const char* term = "xterm-256color";
 };
+
+void PrintTo(const FrameColourCase& frameCase, std::ostream* out) {
+  *out << frameCase.name;
+}
 
 class FrameColourE2eTest : public StartupE2eTest,
                            public ::testing::WithParamInterface<FrameColourCase> {};
@@ -117,7 +123,9 @@ TEST_P(FrameColourE2eTest, PaintsTheWholeFirstScreenInTheNormalColours) {
   BlockValues block = installation.DefaultBlock();
   block.colourCode = GetParam().colourCode;
   installation.InstallProgram(block);
-  auto session = installation.Start();
+  SessionOptions options;
+  options.term = GetParam().term;
+  auto session = installation.Start({}, options);
   ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
   const VirtualTerminal& screen = session->Screen();
 
@@ -142,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameColourCase{"Shipped", std::nullopt, {7, 0, false}},
                       // yellow on blue; the DOS colours stay 7 on 0
                       FrameColourCase{"YellowOnBlue", "6)7,/(", {14, 1, false}},
+                      // xterm has 8 colours: bright ones are bold
+                      FrameColourCase{"YellowOnBlueOn8Colours", "6)7,/(", {14, 1, false}, "xterm"},
                       // foreground 20 is red, blinking
                       FrameColourCase{"BlinkingRedOnGreen", "<*7,/(", {4, 2, true}}),
     [](const ::testing::TestParamInfo<FrameColourCase>& info) { return info.param.name; });
