@@ -1,8 +1,10 @@
 #pragma once
 /// The controlling terminal as the DOS console and keyboard. Opening it checks that standard
-/// input and output are a terminal of at least 80 x 25, switches it to raw input and leaves the
-/// screen as it is (no alternate screen). Destroying it restores the terminal as a shell expects
-/// it, without flushing input that is waiting (the type-ahead lives there).
+/// input and output are a terminal of at least 80 x 25, switches it to raw input and clears it
+/// (on the normal screen, not the alternate one, so the last screen stays visible after the end).
+/// Destroying it restores the terminal as a shell expects it, with the cursor at the model's
+/// cursor, without flushing input that is waiting (the type-ahead lives there). Keys are read
+/// from the terminal one byte at a time, so keys typed ahead stay in its input queue until read.
 
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ class Terminal : public Console, public Keyboard {
   std::string ReadKey() override;
   void WaitForKey() override;
 
-  /// The terminal's file descriptor (for the type-ahead).
+  /// The terminal's file descriptor, standard input (for the type-ahead).
   int Fd() const;
 
  private:

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 
@@ -28,22 +27,7 @@ TEST(DemoE2eTest, ReadmeWayStartsTheGameStandInDirectly) {
   bash->TypeLine("export PATH=\"$PWD/demo/bin:$PWD/demo/doom2:$PATH\"");
   bash->TypeLine("torvelin");
 
-  const std::vector<std::pair<std::string, std::string>> answers = {
-      {"Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ", ""},
-      {"Levelwarp, Savegame oder Demo (L/S/D) : ", ""},
-      {"Startlevel (1-32) : ", "7"},
-      {"Schwierigkeitsgrad (1-5) : ", "3"},
-      {"Monster ausschalten (N/J) : ", ""},
-      {"Respawning Monsters (J/N) : ", "n"},
-      {"Schnellere Monster (J/N) : ", "n"},
-      {"Wollen Sie sonstige Schalter benutzen (N/J) : ", ""},
-      {"Sind diese Angaben richtig (J/N) : ", ""},
-      {"START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ", ""},
-  };
-  for (const auto& [prompt, answer] : answers) {
-    ASSERT_TRUE(bash->WaitForPrompt(prompt)) << prompt << "\n" << bash->Screen().Dump();
-    bash->TypeLine(answer);
-  }
+  ASSERT_TRUE(Answer(*bash, DirectNormalGame()));
   ASSERT_TRUE(bash->WaitForScreenContaining("DOOM2 gestartet mit: @SET")) << bash->Screen().Dump();
   EXPECT_TRUE(bash->WaitForScreenContaining("-SKILL 3")) << bash->Screen().Dump();
   bash->TypeLine("echo \"in: $PWD\"");

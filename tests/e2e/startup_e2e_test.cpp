@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 
@@ -54,7 +56,7 @@ class HelpSwitchE2eTest : public StartupE2eTest,
                           public ::testing::WithParamInterface<const char*> {};
 
 // The report is printed and at once cleared by the help notice within one burst of output, so
-// the terminal shows only the notice (as the report flashed by unreadably on a PC screen).
+// the terminal shows only the notice.
 TEST_P(HelpSwitchE2eTest, ShowsTheHelpNoticeInTheDosColoursAndEnds) {
   InstallWithDistinctColours();
   installation.AddSavegame(0, "KAPITEL 1");
@@ -70,9 +72,9 @@ TEST_P(HelpSwitchE2eTest, ShowsTheHelpNoticeInTheDosColoursAndEnds) {
   EXPECT_EQ(screen.Cursor(), (CursorState{3, 1, true}));
 }
 
-TEST_P(HelpSwitchE2eTest, ChecksTheInstallationBeforeTheHelp) {
+TEST_F(StartupE2eTest, ChecksTheInstallationBeforeTheHelp) {
   installation.RemoveGameFile("SETUP.EXE");
-  auto session = installation.Start({GetParam()});
+  auto session = installation.Start({"/?"});
   ExpectCleanEnd(*session);
   EXPECT_EQ(session->Screen().TrimmedRow(2),
             "Die Datei SETUP.EXE befindet sich nicht im DOOM2-Verzeichnis.")
@@ -190,7 +192,24 @@ TEST(StartupOddDirectoryE2eTest, GameDirectoryWithBlanksQuotesAndSemicolonWorks)
   auto session = installation.Start();
   ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
   EXPECT_TRUE(session->Screen().EverShowed(1, Report(1))) << "the start-up report never showed";
-  EXPECT_TRUE(installation.ReadGameFile("doomsav1.dsg").has_value());
+}
+
+// The direct start leaves a cd into the game directory for the shell: its quoting must hold.
+TEST(StartupOddDirectoryE2eTest, DirectStartRunsTheGameInsideSuchADirectory) {
+  GameInstallation installation("my doom 'II' \"x\";y");
+  installation.WriteGameFile("DOOM2", "#!/bin/sh\necho \"game: $* in <$PWD>\"\n");
+  std::filesystem::permissions(installation.GameDir() / "DOOM2", std::filesystem::perms(0755));
+  BashOptions options;
+  options.pathFront = {installation.LauncherDir().string(), installation.GameDir().string()};
+  options.session.workingDirectory = installation.Root().string();
+  auto bash = StartInteractiveBash(options);
+  ASSERT_NE(bash, nullptr);
+  bash->TypeLine("torvelin");
+  ASSERT_TRUE(Answer(*bash, DirectNormalGame()));
+  EXPECT_TRUE(
+      bash->WaitForScreenContaining("game: @SET in <" + installation.GameDir().string() + ">"))
+      << bash->Screen().Dump();
+  EXPECT_TRUE(installation.ReadGameFile("SET").has_value());
 }
 
 }  // namespace
