@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need (as root, or through sudo).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-term libvterm-dev
-          libgtest-dev libgmock-dev bash)
+          libgtest-dev libgmock-dev bash ncurses-bin perl coreutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

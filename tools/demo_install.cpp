@@ -2,7 +2,10 @@
 // and a copy of the program whose configuration block points at it and at the copy's own
 // directory. Run again, it resets the game directory to its first state.
 //
-//   torvelin_demo_install PROGRAM DEMO_DIR   makes DEMO_DIR/doom2/ and DEMO_DIR/bin/torvelin
+//   torvelin_demo_install PROGRAM DEMO_DIR
+//     makes DEMO_DIR/doom2/, DEMO_DIR/bin/torvelin and DEMO_DIR/demo.bashrc; then
+//     `bash --rcfile DEMO_DIR/demo.bashrc -i` is a shell that starts the demo and in which the
+//     commands the program leaves behind (the game, its own restart) are found.
 
 #include <cstdio>
 #include <exception>
@@ -77,6 +80,24 @@ void MakeGameDirectory(const fs::path& gameDir) {
   WriteFile(gameDir / "doomsav2.dsg", torvelin::sample::SavegameFile("LEVEL 7 MIT BFG"));
 }
 
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The program leaves its follow-on commands ("DOOM2 @SET", "torvelin") to the shell that
+// started it, so that shell must find them: both directories go on its PATH.
+std::string DemoShellStartup(const fs::path& binDir, const fs::path& gameDir) {
+  return "# Shell for the demo installation: the program and the game stand-ins on PATH.\n"
+         "PATH=" +
+         ShellQuoted(binDir.string()) + ":" + ShellQuoted(gameDir.string()) +
+         ":\"$PATH\"\n"
+         "PS1='(torvelin-demo) \\w\\$ '\n"
+         "echo 'Demo-Installation: torvelin startet; \"exit\" beendet diese Shell.'\n"
+         "torvelin\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +113,12 @@ int main(int argc, char** argv) {
     const std::string binDirText = DirectoryText(binDir);
     MakeGameDirectory(gameDir);
     torvelin::sample::InstallPatchedProgram(argv[1], binDir / "torvelin", gameDirText, binDirText);
-    std::printf("Demo installation in %s\n  game directory: %s\n  program:        %s\n",
-                demo.c_str(), gameDir.c_str(), (binDir / "torvelin").c_str());
+    WriteFile(demo / "demo.bashrc", DemoShellStartup(binDir, gameDir));
+    std::printf(
+        "Demo installation in %s\n  game directory: %s\n  program:        %s\n"
+        "Start it with: bash --rcfile %s -i\n",
+        demo.c_str(), gameDir.c_str(), (binDir / "torvelin").c_str(),
+        ShellQuoted((demo / "demo.bashrc").string()).c_str());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -112,10 +112,24 @@ class RunningCopy {
   pid_t pid_ = -1;
 };
 
+// A fresh directory under /tmp, removed with everything in it.
+struct TemporaryDirectory {
+  TemporaryDirectory() {
+    char pattern[] = "/tmp/torvelin-patch-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path = pattern;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
 TEST(BuiltProgramFile, RunningCopyIsPatchedOnDisk) {
-  char pattern[] = "/tmp/torvelin-patch-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path directory = pattern;
+  ASSERT_TRUE(fs::exists(TORVELIN_BINARY_PATH)) << TORVELIN_BINARY_PATH;
+  TemporaryDirectory temporary;
+  ASSERT_FALSE(temporary.path.empty());
+  const fs::path directory = temporary.path;
   const fs::path copy = directory / "torvelin";
   fs::copy_file(TORVELIN_BINARY_PATH, copy);
   fs::permissions(copy, fs::perms(0755));
@@ -149,7 +163,6 @@ TEST(BuiltProgramFile, RunningCopyIsPatchedOnDisk) {
     EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_TRUE(running.Alive());
   }
-  fs::remove_all(directory);
 }
 
 #else

@@ -1,9 +1,11 @@
-// The demo installation used the way the README says: its directories on PATH in an interactive
-// shell, the program started by name, a normal game answered and started directly. The shell
-// must then run the game stand-in in the game directory with the response file.
+// The demo installation used the way the README says, in both of its forms: the shell that the
+// demo's startup file sets up, and an interactive shell with the demo's directories put on PATH
+// by hand. A normal game answered and started directly must make that shell run the game
+// stand-in in the game directory with the response file.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/answers.h"
@@ -15,24 +17,42 @@ namespace {
 
 #ifdef TORVELIN_DEMO_INSTALL
 
-TEST(DemoE2eTest, ReadmeWayStartsTheGameStandInDirectly) {
-  TemporaryDirectory work;
-  PtySession tool({TORVELIN_DEMO_INSTALL, TORVELIN_BINARY, (work.Path() / "demo").string()});
-  ASSERT_EQ(tool.WaitForExit(), 0) << tool.Screen().Dump();
+class DemoE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PtySession tool({TORVELIN_DEMO_INSTALL, TORVELIN_BINARY, demo.string()});
+    ASSERT_EQ(tool.WaitForExit(), 0) << tool.Screen().Dump();
+  }
 
+  void ExpectGameStartedInTheGameDirectory(PtySession& shell) {
+    ASSERT_TRUE(Answer(shell, DirectNormalGame()));
+    ASSERT_TRUE(shell.WaitForScreenContaining("DOOM2 gestartet mit: @SET"))
+        << shell.Screen().Dump();
+    EXPECT_TRUE(shell.WaitForScreenContaining("-SKILL 3")) << shell.Screen().Dump();
+    shell.TypeLine("echo \"in: $PWD\"");
+    EXPECT_TRUE(shell.WaitForScreenContaining("in: " + (demo / "doom2").string()))
+        << shell.Screen().Dump();
+  }
+
+  TemporaryDirectory work;
+  const std::filesystem::path demo = work.Path() / "demo";
+};
+
+TEST_F(DemoE2eTest, DemoShellStartsTheProgramAndRunsWhatItLeaves) {
+  SessionOptions options;
+  options.environment = {{"HISTFILE", "/dev/null"}};
+  PtySession shell({"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
+  ExpectGameStartedInTheGameDirectory(shell);
+}
+
+TEST_F(DemoE2eTest, ShellWithTheDemoDirectoriesOnPathRunsWhatItLeaves) {
   BashOptions options;
   options.session.workingDirectory = work.Path().string();
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("export PATH=\"$PWD/demo/bin:$PWD/demo/doom2:$PATH\"");
   bash->TypeLine("torvelin");
-
-  ASSERT_TRUE(Answer(*bash, DirectNormalGame()));
-  ASSERT_TRUE(bash->WaitForScreenContaining("DOOM2 gestartet mit: @SET")) << bash->Screen().Dump();
-  EXPECT_TRUE(bash->WaitForScreenContaining("-SKILL 3")) << bash->Screen().Dump();
-  bash->TypeLine("echo \"in: $PWD\"");
-  EXPECT_TRUE(bash->WaitForScreenContaining("in: " + (work.Path() / "demo/doom2").string()))
-      << bash->Screen().Dump();
+  ExpectGameStartedInTheGameDirectory(*bash);
 }
 
 #endif
