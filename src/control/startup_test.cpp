@@ -30,14 +30,20 @@ std::vector<std::uint8_t> BlockFor(const std::string& gameDir, const std::string
   return block;
 }
 
+/// Points `program` at a complete installation in `files`, without the start-up pause.
+void InstallComplete(Program& program, testing::MemoryFiles& files,
+                     std::vector<std::uint8_t>& block) {
+  block = BlockFor(kGameDir, kOwnDir);
+  program.ConfigBlockBytes = block;
+  program.StartupPause = std::chrono::milliseconds(0);
+  for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
+  files.Add(kOwnDir + "TORVELIN.EXE", "x");
+}
+
 /// A program whose configuration points at a complete installation in memory.
 struct StartUpFixture : ProgramFixture {
   explicit StartUpFixture(const std::string& tail = "") : ProgramFixture(tail) {
-    block = BlockFor(kGameDir, kOwnDir);
-    program.ConfigBlockBytes = block;
-    program.StartupPause = std::chrono::milliseconds(0);
-    for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
-    files.Add(kOwnDir + "TORVELIN.EXE", "x");
+    InstallComplete(program, files, block);
   }
   /// Runs the start-up; the status when it ended the program, -1 when it went on.
   int StartUp() {
@@ -149,11 +155,8 @@ TEST(ErrorTrap, RunTimeErrorBeforeTheTrapGivesTheErrorReport) {
   testing::RecordingCommands commands{files};
   testing::RecordingTypeAhead typeAhead;
   Program program({console, keyboard, files, commands, typeAhead}, "");
-  auto block = BlockFor(kGameDir, kOwnDir);
-  program.ConfigBlockBytes = block;
-  program.StartupPause = std::chrono::milliseconds(0);
-  for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
-  files.Add(kOwnDir + "TORVELIN.EXE", "x");
+  std::vector<std::uint8_t> block;
+  InstallComplete(program, files, block);
   files.Add(kGameDir + "doomsav1.dsg", "x");
   EXPECT_EQ(program.Run(), 1);
   EXPECT_NE(program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
@@ -169,11 +172,8 @@ TEST(ErrorTrap, RunTimeErrorAfterTheTrapEndsThroughExitToDosWithoutAMessage) {
   testing::RecordingCommands commands{files};
   testing::RecordingTypeAhead typeAhead;
   Program program({console, keyboard, files, commands, typeAhead}, "");
-  auto block = BlockFor(kGameDir, kOwnDir);
-  program.ConfigBlockBytes = block;
-  program.StartupPause = std::chrono::milliseconds(0);
-  for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
-  files.Add(kOwnDir + "TORVELIN.EXE", "x");
+  std::vector<std::uint8_t> block;
+  InstallComplete(program, files, block);
   EXPECT_EQ(program.Run(), 0);
   EXPECT_TRUE(program.ErrorReport().empty());
   EXPECT_TRUE(program.TrapArmed);
