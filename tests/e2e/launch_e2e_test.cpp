@@ -1,0 +1,527 @@
+// The end of a pass as the user meets it: the answers typed through the screens become the
+// response file, the batch road leaves "start.bat", the direct road leaves the game command to
+// the shell that started the program, and a rejected summary or start answer asks again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/answers.h"
+#include "e2e/game_installation.h"
+#include "e2e/pty_session.h"
+
+namespace torvelin::e2e {
+namespace {
+
+// The prompts, as the screens show them (UTF-8).
+const std::string kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
+const std::string kPhoneNumber = "Telefonnummer : ";
+const std::string kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
+const std::string kDetect = "COM-Parameter erkennen lassen (J/N) : ";
+const std::string kUart = "Art des COM-PORTs (8250,16550) : ";
+const std::string kIrq = "IRQ des COM-PORTs (1-10) : ";
+const std::string kAddress = "Adresse des COM-PORTs (0x3F8) : ";
+const std::string kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
+const std::string kPlayers = "Anzahl der Spieler (2,3,4) : ";
+const std::string kIpxPort = "IPX-Netzwerksport (0-64000) : ";
+const std::string kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
+const std::string kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
+const std::string kPlayDemo = "Name der Demo : ";
+const std::string kLevel = "Startlevel (1-32) : ";
+const std::string kSkill = "Schwierigkeitsgrad (1-5) : ";
+const std::string kMonstersOff = "Monster ausschalten (N/J) : ";
+const std::string kRespawn = "Respawning Monsters (J/N) : ";
+const std::string kFast = "Schnellere Monster (J/N) : ";
+const std::string kDeathmatch = "Deathmatch (J/N) : ";
+const std::string kRespawnItems = "Respawning Items (J/N) : ";
+const std::string kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
+const std::string kMinutes = "Länge der Maximalspielzeit pro Level : ";
+const std::string kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
+const std::string kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
+const std::string kTurboFactor = "Turbofaktor (0-250) : ";
+const std::string kJoystick = "Joystick abschalten (N/J) : ";
+const std::string kMouse = "Maus abschalten (N/J) : ";
+const std::string kSound = "Sound abschalten (N/J) : ";
+const std::string kMusic = "Musik abschalten (N/J) : ";
+const std::string kEffects = "Soundeffekte abschalten (N/J) : ";
+const std::string kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
+const std::string kRecordName = "Name der Demo, max. 8 Zeichen : ";
+const std::string kRecordSize = "Länge der Demo in KB (128) : ";
+const std::string kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
+const std::string kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
+const std::string kChatMacros = "Chatmakros editieren (N/J) : ";
+const std::string kConfirm = "Sind diese Angaben richtig (J/N) : ";
+const std::string kStart = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
+
+const std::string kQuestionFooter =
+    std::string(26, ' ') + "RETURN = Erstes in der Klammer" + std::string(24, ' ');
+
+Answers Join(std::initializer_list<Answers> parts) {
+  Answers joined;
+  for (const Answers& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A serial duel on COM 1 with the port set by hand, then everything from the start mode to the
+// confirmation.
+const Answers kDuelComPort = {
+    {kComPort, "1"}, {kDetect, "N"}, {kUart, "16550"},
+    {kIrq, "4"},     {kAddress, ""}, {kBaud, "38400"},
+};
+const Answers kDuelGame = {
+    {kStartModeNoDemo, "L"}, {kLevel, "7"},    {kSkill, "4"},         {kMonstersOff, "N"},
+    {kRespawn, "N"},         {kFast, "J"},     {kDeathmatch, "J"},    {kRespawnItems, "J"},
+    {kTimeLimit, "J"},       {kMinutes, "20"}, {kOtherSwitches, "J"}, {kTurbo, "J"},
+    {kTurboFactor, "150"},   {kJoystick, "J"}, {kMouse, "N"},         {kSound, "N"},
+    {kMusic, "J"},           {kEffects, "N"},  {kRecordDemo, "J"},    {kRecordName, "DUEL1"},
+    {kRecordSize, "256"},    {kLoadWad, "J"},  {kWadName, "MAPS1"},   {kChatMacros, "N"},
+    {kConfirm, "J"},
+};
+// The duel's switches after the game-type lines, the same for every game type.
+const std::string kDuelSwitches =
+    "-WARP 7 \r\n"
+    "-SKILL 4 \r\n"
+    "-FAST\r\n"
+    "-DEATHMATCH\r\n"
+    "-ALTDEATH\r\n"
+    "-TIMER 20 \r\n"
+    "-TURBO 150 \r\n"
+    "-NOJOY\r\n"
+    "-NOMUSIC\r\n"
+    "-RECORD DUEL1\r\n"
+    "-MAXDEMO 256 \r\n"
+    "-FILE MAPS1.WAD\r\n";
+
+/// A response file from an earlier run, longer than every new one, so that a new file written
+/// after it instead of in its place shows.
+const std::string kEarlierResponseFile =
+    "-COM4\r\n-DIAL 12345678901234567890\r\n-NOMONSTERS\r\n-RESPAWN\r\n-NOSOUND\r\n"
+    "-NOMOUSE\r\n-PLAYDEMO OLDDEMO\r\n-RECORD OLDREC\r\n-MAXDEMO 999 \r\n-FILE OLDWAD.WAD\r\n"
+    "-TURBO 250 \r\n-SKILL 5 \r\n-WARP 32 \r\n-TIMER 99 \r\n-DEATHMATCH\r\n-ALTDEATH\r\n"
+    "-NOJOY\r\n-NOMUSIC\r\n-NOSFX\r\n";
+const std::string kEarlierBatchFile = "@ECHO OFF\r\nREM from an earlier run\r\nDOOM2 @SET\r\n";
+
+/// A scheme whose DOS colours (green on black) differ from its normal ones (yellow on blue).
+const std::string kColourCode = "6)7,*(";
+constexpr CellColours kNormal{14, 1, false};
+constexpr CellColours kDos{2, 0, false};
+
+class LaunchE2eTest : public ::testing::Test {
+ protected:
+  /// Waits for the first question and returns the title line of the question screens.
+  std::string TitleOfFirstScreen(PtySession& session) {
+    EXPECT_TRUE(session.WaitForPrompt(kGameType)) << session.Screen().Dump();
+    return session.Screen().TrimmedRow(1);
+  }
+
+  void ExpectCleanEnd(PtySession& session) {
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen().Dump();
+    EXPECT_EQ(PtySession::ModeDifferences(session.ModesBefore(), session.ModesNow()), "");
+    EXPECT_TRUE(session.Screen().Cursor().visible);
+  }
+
+  std::string GameFile(const std::string& name) const {
+    return installation.ReadGameFile(name).value_or("<no such file>");
+  }
+
+  GameInstallation installation;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The response file, reached by typing the answers through the real screens.
+
+struct ResponseFileCase {
+  const char* name;
+  Answers answers;  // to the start question, answered too
+  std::string expected;
+};
+
+void PrintTo(const ResponseFileCase& responseCase, std::ostream* out) {
+  *out << responseCase.name;
+}
+
+class ResponseFileE2eTest : public LaunchE2eTest,
+                            public ::testing::WithParamInterface<ResponseFileCase> {};
+
+TEST_P(ResponseFileE2eTest, TypedAnswersBecomeTheResponseFileInPlaceOfTheEarlierOne) {
+  installation.WriteGameFile("SET", kEarlierResponseFile);
+  auto session = installation.Start();
+  ASSERT_TRUE(Answer(*session, GetParam().answers));
+  ExpectCleanEnd(*session);
+  EXPECT_EQ(GameFile("SET"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ResponseFileE2eTest,
+    ::testing::Values(
+        ResponseFileCase{"SerialDuel",
+                         Join({{{kGameType, "S"}}, kDuelComPort, kDuelGame, {{kStart, "S"}}}),
+                         "-COM1\r\n"
+                         "-16550\r\n"
+                         "-38400\r\n"
+                         "-IRQ 4 \r\n"
+                         "-PORT 0x3F8\r\n"
+                         "-WARP 7 \r\n"
+                         "-SKILL 4 \r\n"
+                         "-FAST\r\n"
+                         "-DEATHMATCH\r\n"
+                         "-ALTDEATH\r\n"
+                         "-TIMER 20 \r\n"
+                         "-TURBO 150 \r\n"
+                         "-NOJOY\r\n"
+                         "-NOMUSIC\r\n"
+                         "-RECORD DUEL1\r\n"
+                         "-MAXDEMO 256 \r\n"
+                         "-FILE MAPS1.WAD\r\n"},
+        // Started directly: the same file is written before the road is chosen.
+        ResponseFileCase{
+            "SerialDuelWithDetection",
+            Join({{{kGameType, "S"}, {kComPort, "1"}, {kDetect, "J"}}, kDuelGame, {{kStart, "D"}}}),
+            "-COM1\r\n" + kDuelSwitches},
+        ResponseFileCase{"DuelAsIpxGame",
+                         Join({{{kGameType, "I"}, {kPlayers, "3"}, {kIpxPort, "5000"}},
+                               kDuelGame,
+                               {{kStart, "S"}}}),
+                         "-NODES 3 \r\n-PORT 5000 \r\n" + kDuelSwitches},
+        ResponseFileCase{"NormalGameStartsWithTheWarp",
+                         {{kGameType, "N"},
+                          {kStartMode, "L"},
+                          {kLevel, "12"},
+                          {kSkill, "3"},
+                          {kMonstersOff, "N"},
+                          {kRespawn, "N"},
+                          {kFast, "N"},
+                          {kOtherSwitches, "N"},
+                          {kConfirm, "J"},
+                          {kStart, "S"}},
+                         "-WARP 12 \r\n-SKILL 3 \r\n"},
+        ResponseFileCase{"ModemGameAnswering",
+                         {{kGameType, "M"},
+                          {kModemRole, "E"},
+                          {kComPort, "2"},
+                          {kDetect, "J"},
+                          {kStartModeNoDemo, "L"},
+                          {kLevel, ""},
+                          {kSkill, ""},
+                          {kMonstersOff, "J"},
+                          {kDeathmatch, "N"},
+                          {kOtherSwitches, "N"},
+                          {kConfirm, "J"},
+                          {kStart, "S"}},
+                         "-COM2\r\n-ANSWER\r\n-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n"},
+        // The number keeps its lower-case letters; the address typed is upper-cased.
+        ResponseFileCase{"ModemGameDialling",
+                         {{kGameType, "m"},
+                          {kModemRole, "a"},
+                          {kPhoneNumber, "9w0221-555x"},
+                          {kComPort, "3"},
+                          {kDetect, "n"},
+                          {kUart, ""},
+                          {kIrq, "5"},
+                          {kAddress, "0x2f8"},
+                          {kBaud, ""},
+                          {kStartModeNoDemo, "L"},
+                          {kLevel, "3"},
+                          {kSkill, "5"},
+                          {kMonstersOff, "N"},
+                          {kRespawn, "J"},
+                          {kFast, "N"},
+                          {kDeathmatch, "N"},
+                          {kOtherSwitches, "N"},
+                          {kConfirm, "J"},
+                          {kStart, "S"}},
+                         "-COM3\r\n-DIAL 9w0221-555x\r\n-8250\r\n-9600\r\n-IRQ 5 \r\n"
+                         "-PORT 0X2F8\r\n-WARP 3 \r\n-SKILL 5 \r\n-RESPAWN\r\n"},
+        // Turbo factor 0 is a factor; the WAD name is upper-cased and gets ".WAD".
+        ResponseFileCase{"TurboZeroAndWadFile",
+                         {{kGameType, ""},
+                          {kStartMode, ""},
+                          {kLevel, ""},
+                          {kSkill, ""},
+                          {kMonstersOff, ""},
+                          {kRespawn, "N"},
+                          {kFast, "N"},
+                          {kOtherSwitches, "J"},
+                          {kTurbo, "J"},
+                          {kTurboFactor, "0"},
+                          {kJoystick, "N"},
+                          {kMouse, "J"},
+                          {kSound, "J"},
+                          {kRecordDemo, "N"},
+                          {kLoadWad, "J"},
+                          {kWadName, "maps2"},
+                          {kChatMacros, "N"},
+                          {kConfirm, "J"},
+                          {kStart, "S"}},
+                         "-WARP 1 \r\n-SKILL 1 \r\n-TURBO 0 \r\n-NOMOUSE\r\n-NOSOUND\r\n"
+                         "-FILE MAPS2.WAD\r\n"}),
+    [](const ::testing::TestParamInfo<ResponseFileCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// A rejected summary: nothing is written, the next pass starts on a fresh game-type screen and
+// the answers of the rejected pass stay for the questions the next pass does not ask.
+
+struct LaterPassCase {
+  const char* name;
+  Answers rejectedPass;  // ends with "N" at the confirmation
+  Answers laterPass;     // up to the confirmation, not included
+  const char* shownInSummary;
+  std::string expected;
+};
+
+void PrintTo(const LaterPassCase& passCase, std::ostream* out) {
+  *out << passCase.name;
+}
+
+class LaterPassE2eTest : public LaunchE2eTest,
+                         public ::testing::WithParamInterface<LaterPassCase> {};
+
+TEST_P(LaterPassE2eTest, RejectedPassWritesNothingAndLeavesItsAnswersToTheNext) {
+  const auto before = installation.GameDirContents();
+  auto session = installation.Start();
+  const std::string title = TitleOfFirstScreen(*session);
+  ASSERT_TRUE(Answer(*session, GetParam().rejectedPass));
+
+  ASSERT_TRUE(session->WaitForPrompt(kGameType)) << session->Screen().Dump();
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_EQ(screen.Cursor(), (CursorState{3, static_cast<int>(kGameType.size()) + 1, true}));
+  EXPECT_EQ(screen.TrimmedRow(1), title);
+  for (int row = 2; row <= 24; ++row) {
+    if (row == 3) continue;
+    EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row << "\n" << screen.Dump();
+  }
+  EXPECT_EQ(screen.RowText(25), kQuestionFooter);
+  EXPECT_EQ(installation.GameDirContents(), before);
+
+  ASSERT_TRUE(Answer(*session, GetParam().laterPass));
+  ASSERT_TRUE(session->WaitForPrompt(kConfirm)) << screen.Dump();
+  EXPECT_TRUE(session->WaitForScreenContaining(GetParam().shownInSummary)) << screen.Dump();
+  ASSERT_TRUE(Answer(*session, {{kConfirm, "J"}, {kStart, "S"}}));
+  ExpectCleanEnd(*session);
+  EXPECT_EQ(GameFile("SET"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, LaterPassE2eTest,
+    ::testing::Values(
+        // A demo playback asks neither skill nor time limit; the demo size stays although no
+        // demo is recorded now. Deathmatch and its time limit are never asked in a normal game.
+        LaterPassCase{"SkillTimerAndDemoSizeFromASerialPass",
+                      {{kGameType, "S"},        {kComPort, "2"},       {kDetect, "J"},
+                       {kStartModeNoDemo, "L"}, {kLevel, "5"},         {kSkill, "2"},
+                       {kMonstersOff, "N"},     {kRespawn, "N"},       {kFast, "N"},
+                       {kDeathmatch, "J"},      {kRespawnItems, "N"},  {kTimeLimit, "J"},
+                       {kMinutes, "15"},        {kOtherSwitches, "J"}, {kTurbo, "N"},
+                       {kJoystick, "N"},        {kMouse, "N"},         {kSound, "N"},
+                       {kMusic, "N"},           {kEffects, "N"},       {kRecordDemo, "J"},
+                       {kRecordName, "REC1"},   {kRecordSize, "256"},  {kLoadWad, "N"},
+                       {kChatMacros, "N"},      {kConfirm, "N"}},
+                      {{kGameType, "N"},
+                       {kStartMode, "D"},
+                       {kPlayDemo, "DEMO3"},
+                       {kOtherSwitches, "J"},
+                       {kTurbo, "N"},
+                       {kJoystick, "N"},
+                       {kMouse, "N"},
+                       {kSound, "N"},
+                       {kMusic, "N"},
+                       {kEffects, "N"},
+                       {kRecordDemo, "N"},
+                       {kLoadWad, "N"},
+                       {kChatMacros, "N"}},
+                      "Levelzeit           : 15 Minuten",
+                      "-SKILL 2 \r\n-DEATHMATCH\r\n-TIMER 15 \r\n-PLAYDEMO DEMO3\r\n"
+                      "-MAXDEMO 256 \r\n"},
+        // The demo of a playback pass is still played beside a later level warp.
+        LaterPassCase{"DemoFromAPlaybackPass",
+                      {{kGameType, "N"},
+                       {kStartMode, "D"},
+                       {kPlayDemo, "demo3"},
+                       {kOtherSwitches, "N"},
+                       {kConfirm, "N"}},
+                      {{kGameType, "N"},
+                       {kStartMode, "L"},
+                       {kLevel, "9"},
+                       {kSkill, "3"},
+                       {kMonstersOff, "J"},
+                       {kOtherSwitches, "N"}},
+                      "Spiele Demo         : DEMO3",
+                      "-WARP 9 \r\n-SKILL 3 \r\n-NOMONSTERS\r\n-PLAYDEMO DEMO3\r\n"}),
+    [](const ::testing::TestParamInfo<LaterPassCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// The two roads, by game type.
+
+/// Short answers for each game type, up to and including the confirmation.
+Answers QuickPass(const std::string& gameType) {
+  const Answers linkedGame = {
+      {kStartModeNoDemo, ""}, {kLevel, ""},         {kSkill, ""},   {kMonstersOff, "J"},
+      {kDeathmatch, "N"},     {kOtherSwitches, ""}, {kConfirm, ""},
+  };
+  if (gameType == "N") {
+    return {{kGameType, "N"},    {kStartMode, ""},     {kLevel, ""},  {kSkill, ""},
+            {kMonstersOff, "J"}, {kOtherSwitches, ""}, {kConfirm, ""}};
+  }
+  if (gameType == "S") {
+    return Join({{{kGameType, "S"}, {kComPort, ""}, {kDetect, ""}}, linkedGame});
+  }
+  if (gameType == "M") {
+    return Join({{{kGameType, "M"}, {kModemRole, "E"}, {kComPort, ""}, {kDetect, ""}}, linkedGame});
+  }
+  return Join({{{kGameType, "I"}, {kPlayers, ""}, {kIpxPort, "5000"}}, linkedGame});
+}
+
+struct RoadCase {
+  const char* gameType;
+  const char* command;
+  const char* batchAnswer;
+  const char* batchLine;
+  const char* directAnswer;
+  const char* directLine;
+};
+
+void PrintTo(const RoadCase& roadCase, std::ostream* out) {
+  *out << roadCase.gameType;
+}
+
+class GameRoadE2eTest : public LaunchE2eTest, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(GameRoadE2eTest, BatchRoadWritesStartBatAndEndsInTheDosColours) {
+  BlockValues block = installation.DefaultBlock();
+  block.colourCode = kColourCode;
+  installation.InstallProgram(block);
+  installation.WriteGameFile("start.bat", kEarlierBatchFile);
+  auto session = installation.Start();
+  const std::string title = TitleOfFirstScreen(*session);
+  ASSERT_TRUE(
+      Answer(*session, Join({QuickPass(GetParam().gameType), {{kStart, GetParam().batchAnswer}}})));
+  ExpectCleanEnd(*session);
+
+  EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\n" + std::string(GetParam().command) + " @SET\r\n");
+  EXPECT_TRUE(installation.ReadGameFile("SET").has_value());
+
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_EQ(title.rfind("         TORVELIN V2.34", 0), 0u) << title;
+  EXPECT_EQ(screen.TrimmedRow(1), title);
+  EXPECT_EQ(screen.TrimmedRow(2), "");
+  EXPECT_EQ(screen.TrimmedRow(3), GetParam().batchLine);
+  for (int row = 4; row <= 24; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
+  // Row 25 keeps the summary's footer in the normal colours.
+  EXPECT_EQ(screen.RowText(25), kQuestionFooter);
+  EXPECT_EQ(screen.Colours(25, 1), kNormal);
+  int wrong = 0;
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const CellColours colours = screen.Colours(row, column);
+      if (colours != kDos && ++wrong <= 5) {
+        ADD_FAILURE() << "cell " << row << "," << column << " has " << colours.fg << " on "
+                      << colours.bg;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(screen.Cursor(), (CursorState{4, 1, true}));
+}
+
+// The shell that started the program goes on in the game directory and runs the game command
+// there; stand-ins for the game and its drivers on PATH record what they were run with.
+TEST_P(GameRoadE2eTest, DirectRoadHasTheShellRunTheGameCommandInTheGameDirectory) {
+  const std::filesystem::path tools = installation.Root() / "tools";
+  const std::filesystem::path record = installation.Root() / "ran.txt";
+  std::filesystem::create_directories(tools);
+  for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP"}) {
+    std::ofstream(tools / name) << "#!/bin/sh\nprintf '%s|%s|%s\\n' " << name
+                                << " \"$(pwd -P)\" \"$*\" >> '" << record.string() << "'\n";
+    std::filesystem::permissions(tools / name, std::filesystem::perms(0755));
+  }
+  installation.WriteGameFile("start.bat", kEarlierBatchFile);
+
+  BashOptions options;
+  options.pathFront = {tools.string(), installation.LauncherDir().string()};
+  options.session.workingDirectory = installation.Root().string();
+  auto bash = StartInteractiveBash(options);
+  ASSERT_NE(bash, nullptr);
+  bash->TypeLine("torvelin");
+  ASSERT_TRUE(
+      Answer(*bash, Join({QuickPass(GetParam().gameType), {{kStart, GetParam().directAnswer}}})));
+  ASSERT_TRUE(bash->WaitUntil([&] { return !ReadHostFile(record).empty(); }))
+      << bash->Screen().Dump();
+  EXPECT_TRUE(bash->Screen().EverShowed(3, {GetParam().directLine})) << bash->Screen().Dump();
+
+  // Once the shell answers a later command, the empty line after the game command is behind it.
+  bash->TypeLine("echo \"$((6 * 7))-end\"");
+  ASSERT_TRUE(bash->WaitForScreenContaining("42-end")) << bash->Screen().Dump();
+  EXPECT_EQ(ReadHostFile(record), std::string(GetParam().command) + "|" +
+                                      std::filesystem::canonical(installation.GameDir()).string() +
+                                      "|@SET\n");
+  EXPECT_TRUE(installation.ReadGameFile("SET").has_value());
+  EXPECT_EQ(GameFile("start.bat"), kEarlierBatchFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameTypes, GameRoadE2eTest,
+    ::testing::Values(RoadCase{"N", "DOOM2", "S",
+                               "Erzeuge START.BAT zum Starten eines normalen DOOM2-Spiels...", "",
+                               "Starte ein normales DOOM2-Spiel..."},
+                      RoadCase{"S", "SERSETUP", "s",
+                               "Erzeuge START.BAT zum Starten serialen DOOM2-Spiels...", "d",
+                               "Starte ein seriales DOOM2-Spiel..."},
+                      RoadCase{"M", "SERSETUP", "S",
+                               "Erzeuge START.BAT zum Starten eines DOOM2-Spiels über Modem...",
+                               "D", "Starte ein DOOM2-Spiel über Modem..."},
+                      RoadCase{"I", "IPXSETUP", "S",
+                               "Erzeuge START.BAT zum Starten eines DOOM2-Spiels über Netzwerk...",
+                               "", "Starte ein DOOM2-Spiel über Netzwerk..."}),
+    [](const ::testing::TestParamInfo<RoadCase>& info) {
+      return std::string(info.param.gameType) == "N"   ? std::string("Normal")
+             : std::string(info.param.gameType) == "S" ? std::string("Serial")
+             : std::string(info.param.gameType) == "M" ? std::string("Modem")
+                                                       : std::string("Network");
+    });
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
+  auto session = installation.Start();
+  ASSERT_TRUE(Answer(*session, QuickPass("N")));
+  ASSERT_TRUE(session->WaitForPrompt(kStart)) << session->Screen().Dump();
+  const VirtualTerminal& screen = session->Screen();
+  const CursorState asked{23, static_cast<int>(kStart.size()) + 1, true};
+  EXPECT_EQ(screen.Cursor(), asked);
+  std::vector<std::string> summary;
+  for (int row = 1; row <= 25; ++row) summary.push_back(screen.TrimmedRow(row));
+
+  session->Type("J");
+  ASSERT_TRUE(session->WaitForText(23, kStart + "J")) << screen.Dump();
+  session->Press(Key::kEnter);
+  ASSERT_TRUE(session->WaitForPrompt(kStart)) << screen.Dump();
+  EXPECT_EQ(screen.Cursor(), asked);
+  EXPECT_EQ(screen.TrimmedRow(23), Trimmed(kStart));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(screen.TrimmedRow(row), summary[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  }
+
+  session->TypeLine("s");
+  ExpectCleanEnd(*session);
+  EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+}
+
+}  // namespace
+}  // namespace torvelin::e2e
