@@ -1,0 +1,470 @@
+// The questionnaire of the real program in a terminal: which questions each kind of game asks
+// and on which rows, the savegame list, answers that are refused, and the summary with its
+// confirmation, all read back from the screen.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_installation.h"
+#include "e2e/pty_session.h"
+#include "platform/cp437.h"
+
+namespace torvelin::e2e {
+namespace {
+
+const std::string kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
+const std::string kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
+const std::string kDetect = "COM-Parameter erkennen lassen (J/N) : ";
+const std::string kUart = "Art des COM-PORTs (8250,16550) : ";
+const std::string kIrq = "IRQ des COM-PORTs (1-10) : ";
+const std::string kAddress = "Adresse des COM-PORTs (0x3F8) : ";
+const std::string kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
+const std::string kPlayers = "Anzahl der Spieler (2,3,4) : ";
+const std::string kIpxPort = "IPX-Netzwerksport (0-64000) : ";
+const std::string kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
+const std::string kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
+const std::string kStartLevel = "Startlevel (1-32) : ";
+const std::string kSkill = "Schwierigkeitsgrad (1-5) : ";
+const std::string kMonstersOff = "Monster ausschalten (N/J) : ";
+const std::string kRespawnMonsters = "Respawning Monsters (J/N) : ";
+const std::string kFastMonsters = "Schnellere Monster (J/N) : ";
+const std::string kDeathmatch = "Deathmatch (J/N) : ";
+const std::string kRespawnItems = "Respawning Items (J/N) : ";
+const std::string kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
+const std::string kMinutes = "Länge der Maximalspielzeit pro Level : ";
+const std::string kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
+const std::string kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
+const std::string kJoystick = "Joystick abschalten (N/J) : ";
+const std::string kMouse = "Maus abschalten (N/J) : ";
+const std::string kSound = "Sound abschalten (N/J) : ";
+const std::string kMusic = "Musik abschalten (N/J) : ";
+const std::string kEffects = "Soundeffekte abschalten (N/J) : ";
+const std::string kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
+const std::string kDemoName = "Name der Demo, max. 8 Zeichen : ";
+const std::string kDemoSize = "Länge der Demo in KB (128) : ";
+const std::string kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
+const std::string kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
+const std::string kChatMacros = "Chatmakros editieren (N/J) : ";
+const std::string kConfirmation = "Sind diese Angaben richtig (J/N) : ";
+const std::string kLaunchChoice = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
+
+constexpr CellColours kNormal{7, 0, false};
+constexpr CellColours kHighlight{15, 4, false};
+
+/// One question as the user meets it: the prompt, the row it must stand on, the answer typed.
+struct Asked {
+  std::string prompt;
+  int row;
+  std::string answer;
+};
+using Walk = std::vector<Asked>;
+
+Walk operator+(Walk first, const Walk& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+/// Answers each question in turn after checking the row it is asked on. A question asked in
+/// between that the walk does not name makes the next wait fail, so the walk is the whole list.
+::testing::AssertionResult Ask(PtySession& session, const Walk& walk) {
+  for (const Asked& question : walk) {
+    if (!session.WaitForPrompt(question.prompt)) {
+      return ::testing::AssertionFailure() << "no prompt \"" << question.prompt << "\"\n"
+                                           << session.Screen().Dump();
+    }
+    const int row = session.Screen().Cursor().row;
+    if (row != question.row) {
+      return ::testing::AssertionFailure()
+             << "\"" << question.prompt << "\" on row " << row << ", not " << question.row << "\n"
+             << session.Screen().Dump();
+    }
+    session.TypeLine(question.answer);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The start screens of each kind of game, every answer empty but the game type.
+const Walk kNormalStart = {{kGameType, 3, "N"}, {kStartMode, 3, ""}};
+const Walk kSerialStart = {
+    {kGameType, 3, "S"}, {kComPort, 3, ""}, {kDetect, 4, ""}, {kStartModeNoDemo, 3, ""}};
+const Walk kModemStart = {{kGameType, 3, "M"}, {kModemRole, 3, "E"}, {kComPort, 4, ""},
+                          {kDetect, 5, "N"},   {kUart, 6, ""},       {kIrq, 7, ""},
+                          {kAddress, 8, ""},   {kBaud, 9, ""},       {kStartModeNoDemo, 3, ""}};
+const Walk kNetworkStart = {
+    {kGameType, 3, "I"}, {kPlayers, 3, ""}, {kIpxPort, 4, ""}, {kStartModeNoDemo, 3, ""}};
+const Walk kLevelAndMonsters = {{kStartLevel, 4, ""},
+                                {kSkill, 5, ""},
+                                {kMonstersOff, 6, ""},
+                                {kRespawnMonsters, 7, ""},
+                                {kFastMonsters, 8, ""}};
+// An empty answer to the time limit means yes, and its minutes cannot be left empty.
+const Walk kDeathmatchQuestions = {
+    {kDeathmatch, 9, ""}, {kRespawnItems, 10, ""}, {kTimeLimit, 11, ""}, {kMinutes, 11, "5"}};
+const Walk kNoFurtherSwitches = {{kOtherSwitches, 3, ""}};
+
+/// What the summary shows: the left column's lines from column 1 and the right column's from
+/// column 40, by row.
+struct Summary {
+  std::map<int, std::string> left;
+  std::map<int, std::string> right;
+};
+
+/// The summary of a first pass through a normal level warp with every answer by default.
+Summary FirstPassNormalSummary() {
+  return {{{3, "Levelwarp           : JA"},
+           {4, "Startlevel          : 1 "},
+           {5, "Schwierigkeitsgrad  : 1 "},
+           {6, "Monster ausschalten : NEIN"},
+           {7, "Respawning Monsters : JA"},
+           {8, "Schnelle Monster    : JA"},
+           {9, "Deathmatch          : ---"},
+           {10, "Respawning Items    : ---"},
+           {11, "Levelzeitbegrenzung : ---"},
+           {12, "Levelzeit           : ---"},
+           {13, "Savegame            : ---"},
+           {15, "Keine Demo Spielen."}},
+          {{3, "Spielart            : NORMAL"},
+           {11, "Turbofaktor         : ---"},
+           {12, "Joystick aus        : ---"},
+           {13, "Maus aus            : ---"},
+           {14, "Sound aus           : ---"},
+           {15, "Musik aus           : ---"},
+           {16, "Effekte aus         : ---"},
+           {17, "Demo aufnehmen      : ---"},
+           {18, "WAD-Datei zuladen   : ---"}}};
+}
+
+Summary WithDeathmatch(Summary summary) {
+  summary.left[9] = "Deathmatch          : JA";
+  summary.left[10] = "Respawning Items    : JA";
+  summary.left[11] = "Levelzeitbegrenzung : JA";
+  summary.left[12] = "Levelzeit           : 5 Minuten";
+  return summary;
+}
+
+Summary WithSwitchesAnsweredNo(Summary summary) {
+  for (int row = 12; row <= 16; ++row) {
+    std::string& line = summary.right[row];
+    line.replace(line.size() - 3, 3, "NEIN");
+  }
+  summary.right[17] = "Demo aufnehmen      : NEIN";
+  summary.right[18] = "WAD-Datei zuladen   : NEIN";
+  return summary;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+/// Rows 2 to 22 must be exactly the summary's lines, each column where it belongs and nothing
+/// else; the confirmation waits on row 23.
+void ExpectSummary(PtySession& session, const Summary& summary) {
+  ASSERT_TRUE(session.WaitForPrompt(kConfirmation)) << session.Screen().Dump();
+  const VirtualTerminal& screen = session.Screen();
+  EXPECT_EQ(screen.Cursor().row, 23) << screen.Dump();
+  for (int row = 2; row <= 22; ++row) {
+    std::string expected;
+    if (auto left = summary.left.find(row); left != summary.left.end()) expected = left->second;
+    if (auto right = summary.right.find(row); right != summary.right.end()) {
+      expected.resize(39, ' ');
+      expected += right->second;
+    }
+    EXPECT_EQ(screen.TrimmedRow(row), TrimRight(expected)) << "row " << row << "\n"
+                                                           << screen.Dump();
+  }
+}
+
+class QuestionnaireE2eTest : public ::testing::Test {
+ protected:
+  GameInstallation installation;
+};
+
+struct GameTypeCase {
+  const char* name;
+  Walk walk;
+  Summary summary;
+};
+
+void PrintTo(const GameTypeCase& gameCase, std::ostream* out) {
+  *out << gameCase.name;
+}
+
+class QuestionnaireGameTypeE2eTest : public QuestionnaireE2eTest,
+                                     public ::testing::WithParamInterface<GameTypeCase> {};
+
+TEST_P(QuestionnaireGameTypeE2eTest, AsksTheQuestionsOfItsGameTypeAndSummarisesThem) {
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, GetParam().walk));
+  ExpectSummary(*session, GetParam().summary);
+  session->TypeLine("");
+  ASSERT_TRUE(session->WaitForPrompt(kLaunchChoice)) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().Cursor().row, 23);
+}
+
+GameTypeCase SerialCase() {
+  Summary summary = WithDeathmatch(FirstPassNormalSummary());
+  summary.right[3] = "Spielart            : SERIAL";
+  summary.right[4] = "COM-PORT-Nummer     : 1 ";
+  summary.right[5] = "COM-PORT-Art        : DETECT";
+  summary.right[6] = "COM-PORT-IRQ        : DETECT";
+  summary.right[7] = "COM-PORT-Adresse    : DETECT";
+  summary.right[8] = "Baudrate            : DETECT";
+  return {"Serial", kSerialStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches,
+          summary};
+}
+
+GameTypeCase ModemCase() {
+  Summary summary = WithDeathmatch(FirstPassNormalSummary());
+  summary.right[3] = "Spielart            : MODEM";
+  summary.right[4] = "COM-PORT-Nummer     : 1 ";
+  summary.right[5] = "COM-PORT-Art        : 8250 ";
+  summary.right[6] = "COM-PORT-IRQ        : 1 ";
+  summary.right[7] = "COM-PORT-Adresse    : 0x3F8";
+  summary.right[8] = "Baudrate            : 9600 ";
+  summary.right[9] = "Erwarte Anruf.";
+  return {"ModemWaitingForTheCall",
+          kModemStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches, summary};
+}
+
+GameTypeCase NetworkCase() {
+  Summary summary = WithDeathmatch(FirstPassNormalSummary());
+  summary.right[3] = "Spielart            : IPX-NETZWERK";
+  summary.right[4] = "Anzahl der Spieler  : 2 ";
+  summary.right[5] = "IPX-PORT            : 0 ";
+  return {"Network", kNetworkStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches,
+          summary};
+}
+
+// The further switches answered with empty lines: each question one row below the one before,
+// the turbo question taking the row of the question that opened the screen.
+GameTypeCase NormalWithFurtherSwitchesCase() {
+  const Walk switches = {{kOtherSwitches, 3, "J"}, {kTurbo, 3, ""},      {kJoystick, 4, ""},
+                         {kMouse, 5, ""},          {kSound, 6, ""},      {kMusic, 7, ""},
+                         {kEffects, 8, ""},        {kRecordDemo, 9, ""}, {kLoadWad, 10, ""},
+                         {kChatMacros, 11, ""}};
+  return {"NormalWithFurtherSwitches", kNormalStart + kLevelAndMonsters + switches,
+          WithSwitchesAnsweredNo(FirstPassNormalSummary())};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questionnaire, QuestionnaireGameTypeE2eTest,
+    ::testing::Values(GameTypeCase{"Normal", kNormalStart + kLevelAndMonsters + kNoFurtherSwitches,
+                                   FirstPassNormalSummary()},
+                      SerialCase(), ModemCase(), NetworkCase(), NormalWithFurtherSwitchesCase()),
+    [](const ::testing::TestParamInfo<GameTypeCase>& info) { return info.param.name; });
+
+// A demo recording moves the WAD lines two rows down, and they stay there in later passes.
+TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
+  const Walk switchesBeforeTheDemo = {{kOtherSwitches, 3, "J"}, {kTurbo, 3, ""}, {kJoystick, 4, ""},
+                                      {kMouse, 5, ""},          {kSound, 6, ""}, {kMusic, 7, ""},
+                                      {kEffects, 8, ""}};
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
+                                Walk{{kRecordDemo, 9, "j"},
+                                     {kDemoName, 9, "aufnahme"},
+                                     {kDemoSize, 10, ""},
+                                     {kLoadWad, 11, "J"},
+                                     {kWadName, 11, "extra"},
+                                     {kChatMacros, 12, ""}}));
+  Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
+  summary.right[17] = "Demo aufnehmen      : JA";
+  summary.right[18] = "Demoname            : AUFNAHME";
+  summary.right[19] = "Größe der Demo (KB) : 128 ";
+  summary.right[20] = "WAD-Datei zuladen   : JA";
+  summary.right[21] = "WAD-Datei           : EXTRA";
+  ExpectSummary(*session, summary);
+  session->TypeLine("n");
+
+  ASSERT_TRUE(Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
+                                Walk{{kRecordDemo, 9, ""},
+                                     {kLoadWad, 10, "J"},
+                                     {kWadName, 10, "zwei"},
+                                     {kChatMacros, 11, ""}}));
+  summary.right[17] = "Demo aufnehmen      : NEIN";
+  summary.right.erase(18);
+  summary.right.erase(19);
+  summary.right[21] = "WAD-Datei           : ZWEI";
+  ExpectSummary(*session, summary);
+}
+
+/// The savegame list below the start-mode question: rows 5 to 10, number, blank and the
+/// description padded to 27 characters, `highlighted` in the highlight colours.
+void ExpectSavegameList(const VirtualTerminal& screen, const std::vector<std::string>& texts,
+                        int highlighted) {
+  EXPECT_EQ(screen.TrimmedRow(4), "") << screen.Dump();
+  for (int entry = 1; entry <= 6; ++entry) {
+    const int row = 4 + entry;
+    std::string line = " " + std::to_string(entry) + " " + texts[entry - 1];
+    line.resize(30, ' ');
+    EXPECT_EQ(screen.RowCp437(row), line + std::string(50, ' ')) << screen.Dump();
+    const CellColours entryColours = entry == highlighted ? kHighlight : kNormal;
+    for (int column = 1; column <= 30; ++column) {
+      EXPECT_EQ(screen.Colours(row, column), entryColours) << "row " << row << " col " << column;
+    }
+    EXPECT_EQ(screen.Colours(row, 31), kNormal) << "row " << row;
+  }
+  EXPECT_EQ(screen.TrimmedRow(11), "") << screen.Dump();
+}
+
+TEST_F(QuestionnaireE2eTest, SavegameListKeepsItsPlaceUntilAnOccupiedSlotIsChosen) {
+  installation.AddSavegame(0, "KAPITEL EINS");
+  installation.AddSavegame(3, Cp437("HÖLLE AUF ERDEN"));
+  const std::string empty = Cp437("---- NICHT BELEGT! ----");
+  const std::vector<std::string> texts = {"KAPITEL EINS",           empty, empty,
+                                          Cp437("HÖLLE AUF ERDEN"), empty, empty};
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, {{kGameType, 3, ""}, {kStartMode, 3, "s"}}));
+  auto highlightOn = [&](int row) {
+    return session->WaitUntil([&] { return session->Screen().Colours(row, 1) == kHighlight; });
+  };
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen().TrimmedRow(10) != ""; }));
+  ASSERT_TRUE(highlightOn(5)) << session->Screen().Dump();
+  ExpectSavegameList(session->Screen(), texts, 1);
+
+  // Enter on an empty slot does not leave the list: the next key still moves its highlight.
+  session->Press(Key::kDown);
+  ASSERT_TRUE(highlightOn(6));
+  session->Press(Key::kEnter);
+  session->Pump(Timeout(300));
+  ExpectSavegameList(session->Screen(), texts, 2);
+  session->Press(Key::kDown);
+  ASSERT_TRUE(highlightOn(7));
+  // Nor does Escape.
+  session->Press(Key::kEsc);
+  session->Pump(Timeout(300));
+  ExpectSavegameList(session->Screen(), texts, 3);
+  session->Press(Key::kDown);
+  ASSERT_TRUE(highlightOn(8));
+  session->Press(Key::kEnter);
+
+  // No fast-monster question after a chosen savegame; the list stays above the questions.
+  ASSERT_TRUE(
+      Ask(*session, {{kMonstersOff, 12, ""}, {kRespawnMonsters, 13, ""}, {kOtherSwitches, 3, ""}}));
+  Summary summary = FirstPassNormalSummary();
+  summary.left[3] = "Levelwarp           : NEIN";
+  summary.left[4] = "Startlevel          : ---";
+  summary.left[5] = "Schwierigkeitsgrad  : ---";
+  summary.left[8] = "Schnelle Monster    : ---";
+  summary.left[13] = "Savegame            : 4 ";
+  ExpectSummary(*session, summary);
+}
+
+TEST_F(QuestionnaireE2eTest, WithoutSavegamesTheSavegameStartBecomesALevelWarp) {
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, {{kGameType, 3, ""},
+                             {kStartMode, 3, "S"},
+                             {kStartLevel, 7, ""},
+                             {kSkill, 8, ""},
+                             {kMonstersOff, 9, ""},
+                             {kRespawnMonsters, 10, ""},
+                             {kFastMonsters, 11, ""}}));
+  const VirtualTerminal& screen = session->Screen();
+  EXPECT_EQ(screen.TrimmedRow(4), "");
+  EXPECT_EQ(screen.TrimmedRow(5), "Es wurden keine Savegames gefunden.");
+  EXPECT_EQ(screen.TrimmedRow(6), "");
+  ASSERT_TRUE(Ask(*session, kNoFurtherSwitches));
+  ExpectSummary(*session, FirstPassNormalSummary());
+}
+
+// A pass that does not ask a question shows the answer of the pass before.
+TEST_F(QuestionnaireE2eTest, SecondPassKeepsTheAnswersItDoesNotAsk) {
+  installation.AddSavegame(0, "KAPITEL EINS");
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, {{kGameType, 3, ""},
+                             {kStartMode, 3, ""},
+                             {kStartLevel, 4, "7"},
+                             {kSkill, 5, "4"},
+                             {kMonstersOff, 6, ""},
+                             {kRespawnMonsters, 7, ""},
+                             {kFastMonsters, 8, "n"},
+                             {kOtherSwitches, 3, ""},
+                             {kConfirmation, 23, "N"},
+                             {kGameType, 3, ""},
+                             {kStartMode, 3, "S"}}));
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen().Colours(5, 1) == kHighlight; }))
+      << session->Screen().Dump();
+  session->Press(Key::kEnter);
+  ASSERT_TRUE(Ask(*session,
+                  {{kMonstersOff, 12, ""}, {kRespawnMonsters, 13, "n"}, {kOtherSwitches, 3, ""}}));
+  Summary summary = FirstPassNormalSummary();
+  summary.left[3] = "Levelwarp           : NEIN";
+  summary.left[4] = "Startlevel          : 7 ";
+  summary.left[5] = "Schwierigkeitsgrad  : 4 ";
+  summary.left[7] = "Respawning Monsters : NEIN";
+  summary.left[8] = "Schnelle Monster    : NEIN";
+  summary.left[13] = "Savegame            : 1 ";
+  ExpectSummary(*session, summary);
+}
+
+struct RefusedCase {
+  const char* name;
+  Walk before;     // the way to the question
+  Asked question;  // its answer is the one accepted after the refused one
+  std::string refused;
+  Asked next;  // the question that follows, left unanswered
+};
+
+void PrintTo(const RefusedCase& refusedCase, std::ostream* out) {
+  *out << refusedCase.name;
+}
+
+class QuestionnaireRefusedAnswerE2eTest : public QuestionnaireE2eTest,
+                                          public ::testing::WithParamInterface<RefusedCase> {};
+
+// The refused answer is first seen typed behind the prompt, so the prompt with nothing behind it
+// afterwards has been asked anew.
+TEST_P(QuestionnaireRefusedAnswerE2eTest, IsAskedAgainOnTheSameRow) {
+  const RefusedCase& refusedCase = GetParam();
+  const Asked& question = refusedCase.question;
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, refusedCase.before));
+  ASSERT_TRUE(session->WaitForPrompt(question.prompt)) << session->Screen().Dump();
+  ASSERT_EQ(session->Screen().Cursor().row, question.row) << session->Screen().Dump();
+  session->Type(refusedCase.refused);
+  ASSERT_TRUE(session->WaitUntil([&] {
+    return session->Screen().TrimmedRow(question.row) == question.prompt + refusedCase.refused;
+  })) << session->Screen().Dump();
+  session->Press(Key::kEnter);
+
+  ASSERT_TRUE(session->WaitForPrompt(question.prompt)) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().Cursor().row, question.row) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().TrimmedRow(question.row + 1), "") << session->Screen().Dump();
+  session->TypeLine(question.answer);
+  EXPECT_TRUE(Ask(*session, {refusedCase.next}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questionnaire, QuestionnaireRefusedAnswerE2eTest,
+    ::testing::Values(
+        RefusedCase{"JaToAYesNoQuestion",
+                    kNormalStart + Walk{{kStartLevel, 4, ""}, {kSkill, 5, ""}},
+                    {kMonstersOff, 6, "j"},
+                    "ja",
+                    {kOtherSwitches, 3, ""}},
+        RefusedCase{
+            "ComPortFive", {{kGameType, 3, "S"}}, {kComPort, 3, "4"}, "5", {kDetect, 4, ""}},
+        RefusedCase{"BaudRate19200",
+                    {{kGameType, 3, "S"},
+                     {kComPort, 3, ""},
+                     {kDetect, 4, "N"},
+                     {kUart, 5, ""},
+                     {kIrq, 6, ""},
+                     {kAddress, 7, ""}},
+                    {kBaud, 8, "57600"},
+                    "19200",
+                    {kStartModeNoDemo, 3, ""}},
+        RefusedCase{"IpxPortAbove64000",
+                    {{kGameType, 3, "I"}, {kPlayers, 3, ""}},
+                    {kIpxPort, 4, "64000"},
+                    "64000.5",
+                    {kStartModeNoDemo, 3, ""}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace torvelin::e2e
