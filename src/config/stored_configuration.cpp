@@ -41,6 +41,8 @@ void Program::ReadConfigBlock() {
 void Program::PatchConfigBlock(const std::optional<std::string>& gameDir,
                                const std::optional<std::string>& launcherDir,
                                const std::optional<ColourScheme>& colours) {
+  // The caller's "Bitte warten..." is seen while the file is written, not only cleared after it.
+  host.console.Show(Screen);
   const std::string executable = LauncherDir + std::string(kOwnExecutable);
   host.commands.Run("attrib -h -a -s -r " + executable);
   std::string image = host.files.ReadAll(executable);

@@ -1,0 +1,477 @@
+// The program repairing and changing its own configuration, run from an interactive shell: the
+// setup screens of an installed copy that does not match the installation, the colour scheme
+// editor, the patched executable they leave behind, and the restart that the shell runs from the
+// keystrokes the program stores in the terminal's input queue.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+#include "e2e/game_installation.h"
+#include "e2e/pty_session.h"
+#include "platform/cp437.h"
+#include "sample_installation.h"
+
+namespace torvelin::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGameTypePrompt = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kNotConfigured = "TORVELIN ist nicht bzw falsch konfiguriert.";
+const std::string kGameDirPrompt = "Bitte geben Sie das DOOM2-Verzeichnis ein : ";
+const std::string kOwnDirQuestion = "In welchem Verzeichnis befindet sich TORVELIN.EXE ?";
+const std::string kOwnDirPrompt = "Verzeichnis : ";
+const std::string kOverflow = "Tastaturpufferüberlauf. Bitte geben sie folgendes ein :";
+const std::string kHelpNotice = "In dieser Version ist noch keine Hilfe vorgesehen.";
+const std::string kShippedGameDir = "c:\\spiele\\doom2\\";
+const std::string kShellPrompt = "E2E$ ";
+constexpr int kAnswerRow = 5;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+std::string UpperCaseAtoZ(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+/// Where the configuration block starts in an executable image: found by its marker, which must
+/// occur exactly once; nothing otherwise.
+std::optional<std::size_t> BlockStart(const std::string& image) {
+  const auto block = ShippedConfigBlock();
+  const std::string marker(reinterpret_cast<const char*>(block.data()) + kMarkerOffset,
+                           kMarkerLength);
+  const std::size_t at = image.find(marker);
+  if (at == std::string::npos || at < kMarkerOffset || image.rfind(marker) != at) {
+    return std::nullopt;
+  }
+  return at - kMarkerOffset;
+}
+
+/// The `width` bytes of the field at `offset` in the image's block (CP437).
+std::string Field(const std::string& image, std::size_t offset, std::size_t width) {
+  const std::optional<std::size_t> start = BlockStart(image);
+  if (!start || *start + offset + width > image.size()) return "<no configuration block>";
+  return image.substr(*start + offset, width);
+}
+
+/// The image with the field at `offset` overwritten by `text`, padded with blanks to `width`.
+std::string WithField(std::string image, std::size_t offset, const std::string& text,
+                      std::size_t width) {
+  const std::optional<std::size_t> start = BlockStart(image);
+  if (start) image.replace(*start + offset, width, Padded(text, width));
+  return image;
+}
+
+/// Compares two executables byte for byte, describing the first difference.
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+  if (expected.size() != actual.size()) {
+    return ::testing::AssertionFailure()
+           << "the file has " << actual.size() << " bytes, " << expected.size() << " expected";
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i]) {
+      return ::testing::AssertionFailure() << "first difference at byte " << i;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+/// The shell's current directory, read from the process itself.
+fs::path ShellDirectory(const PtySession& shell) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(shell.Pid()) + "/cwd", error);
+}
+
+/// An interactive bash in `directory`, with `programDir` in front of PATH.
+std::unique_ptr<PtySession> StartShell(const fs::path& directory, const fs::path& programDir) {
+  BashOptions options;
+  options.prompt = kShellPrompt;
+  options.pathFront = {programDir.string()};
+  options.session.workingDirectory = directory.string();
+  return StartInteractiveBash(options);
+}
+
+/// Whether any screen shown so far had a row holding `text` (UTF-8).
+bool EverShowedRowContaining(const VirtualTerminal& screen, const std::string& text) {
+  for (const ScreenRows& rows : screen.History()) {
+    for (const std::string& row : rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+/// How many cells of rows 2 to 24 (between title and footer) show "X".
+int MarksOnScreen(const VirtualTerminal& screen) {
+  int marks = 0;
+  for (int row = 2; row <= 24; ++row) {
+    for (char c : screen.RowCp437(row)) marks += c == 'X' ? 1 : 0;
+  }
+  return marks;
+}
+
+/// Waits for `prompt` on the answer row, types `answer`, waits until the program has echoed it
+/// (so a prompt seen afterwards is a new one) and then presses Enter; `typedAhead` follows the
+/// Enter in the same write, so it is still waiting in the input queue when the program goes on.
+::testing::AssertionResult AnswerOnRow(PtySession& session, const std::string& prompt,
+                                       const std::string& answer,
+                                       const std::string& typedAhead = "") {
+  if (!session.WaitForPrompt(prompt) || session.Screen().Cursor().row != kAnswerRow) {
+    return ::testing::AssertionFailure()
+           << "no prompt \"" << prompt << "\" on row " << kAnswerRow << "\n"
+           << session.Screen().Dump();
+  }
+  session.Type(answer);
+  const int column = static_cast<int>(prompt.size() + answer.size()) + 1;  // both ASCII
+  if (!session.WaitUntil([&] { return session.Screen().Cursor().column == column; })) {
+    return ::testing::AssertionFailure() << "\"" << answer << "\" was not echoed\n"
+                                         << session.Screen().Dump();
+  }
+  session.Type("\r" + typedAhead);
+  return ::testing::AssertionSuccess();
+}
+
+/// Ends the program that runs in the shell (Ctrl-C at its question) and returns the command
+/// lines the shell has read so far, from its history, blanks at the end removed.
+std::vector<std::string> CommandsTheShellRan(PtySession& shell, const fs::path& scratch) {
+  shell.Type("\x03");
+  // The prompt follows at the cursor that the program left.
+  const bool prompted = shell.WaitUntil([&] {
+    const CursorState cursor = shell.Screen().Cursor();
+    const std::string row = shell.Screen().RowCp437(cursor.row);
+    const std::string before = row.substr(0, static_cast<std::size_t>(cursor.column - 1));
+    return before.ends_with(kShellPrompt) && row.find_last_not_of(' ') + 2 == before.size();
+  });
+  if (!prompted) {
+    ADD_FAILURE() << "the shell's prompt did not come back\n" << shell.Screen().Dump();
+    return {};
+  }
+  const fs::path file = scratch / "shell-history.txt";
+  shell.TypeLine("history > '" + file.string() + "'");
+  std::vector<std::string> commands;
+  shell.WaitUntil([&] {
+    const std::string text = ReadFile(file);
+    return text.find("history > ") != std::string::npos && text.back() == '\n';
+  });
+  std::istringstream lines(ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t command = line.find_first_not_of(' ', line.find_first_not_of(" 0123456789"));
+    if (command == std::string::npos) continue;
+    line.erase(0, command);
+    line.erase(line.find_last_not_of(' ') + 1);
+    commands.push_back(line);
+  }
+  if (!commands.empty()) commands.pop_back();  // the history command itself
+  return commands;
+}
+
+/// Files named "pwned" anywhere below `root`.
+std::vector<fs::path> PwnedFiles(const fs::path& root) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == "pwned") found.push_back(entry.path());
+  }
+  return found;
+}
+
+/// The confirmation below the game directory answer.
+std::vector<std::string> Confirmation(const std::string& shownDirectory) {
+  return {"", "Das Verzeichnis " + UpperCaseAtoZ(shownDirectory) + " wird eingetragen.", "",
+          "Bitte warten..."};
+}
+
+// A copy installed with `cmake --install`: its own directory is right, its game directory is the
+// shipped DOS one, which names nothing here.
+TEST(SelfConfigurationE2eTest, InstalledCopyAsksForTheGameDirectoryStoresItAndRestarts) {
+  GameInstallation installation;
+  const fs::path prefix = installation.Root() / "prefix";
+  {
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+  }
+  const fs::path ownDir = prefix / "bin";
+  const fs::path program = ownDir / "torvelin";
+  const std::string before = ReadFile(program);
+  ASSERT_TRUE(BlockStart(before).has_value()) << program;
+  ASSERT_EQ(Field(before, kGameDirOffset, kDirectoryFieldWidth),
+            Padded(kShippedGameDir, kDirectoryFieldWidth));
+  ASSERT_EQ(Field(before, kLauncherDirOffset, kDirectoryFieldWidth),
+            Padded(ownDir.string() + "/", kDirectoryFieldWidth));
+
+  auto shell = StartShell(installation.Root(), ownDir);
+  ASSERT_NE(shell, nullptr);
+  shell->TypeLine("torvelin");
+  ASSERT_TRUE(shell->WaitForText(3, kNotConfigured)) << shell->Screen().Dump();
+  EXPECT_EQ(shell->Screen().TrimmedRow(3), kNotConfigured);
+  // No game there, then only blanks: both are asked again.
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, prefix.string()));
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, "   "));
+  // Found without regard to case, stored as typed.
+  const std::string typed = installation.Root().string() + "/Doom2";
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, typed));
+
+  ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << shell->Screen().Dump();
+  EXPECT_TRUE(shell->Screen().EverShowed(kAnswerRow + 1, Confirmation(typed)))
+      << "the confirmation never showed";
+  EXPECT_EQ(ShellDirectory(*shell), fs::canonical(ownDir));
+
+  const std::string after = ReadFile(program);
+  EXPECT_EQ(Field(after, kGameDirOffset, kDirectoryFieldWidth),
+            Padded(typed + "/", kDirectoryFieldWidth));
+  EXPECT_TRUE(
+      SameBytes(WithField(before, kGameDirOffset, typed + "/", kDirectoryFieldWidth), after));
+  EXPECT_EQ(fs::status(program).permissions(), fs::perms(0755));
+
+  EXPECT_EQ(CommandsTheShellRan(*shell, installation.Root()),
+            (std::vector<std::string>{"torvelin", "cd -- '" + ownDir.string() + "'", "torvelin"}));
+}
+
+struct OwnDirCase {
+  const char* name;
+  std::string ownDirName;
+  std::string cdLineTail;  // the shell's cd command line behind the temporary root
+};
+
+void PrintTo(const OwnDirCase& ownDirCase, std::ostream* out) {
+  *out << ownDirCase.name;
+}
+
+class WrongOwnDirE2eTest : public ::testing::TestWithParam<OwnDirCase> {};
+
+// Both directories wrong: the own directory is asked first, then the game directory, and the
+// restart changes into the own directory, however its name would read to a shell.
+TEST_P(WrongOwnDirE2eTest, AsksBothDirectoriesPatchesBothAndRestartsThere) {
+  GameInstallation installation;
+  const fs::path ownDir = installation.Root() / GetParam().ownDirName;
+  const fs::path program = ownDir / "torvelin";
+  sample::InstallPatchedProgram(TORVELIN_BINARY, program, kShippedGameDir,
+                                Cp437((installation.Root() / "nowhere").string() + "/"));
+  const std::string before = ReadFile(program);
+
+  auto shell = StartShell(installation.Root(), ownDir);
+  ASSERT_NE(shell, nullptr);
+  shell->TypeLine("torvelin");
+  ASSERT_TRUE(shell->WaitForText(3, kOwnDirQuestion)) << shell->Screen().Dump();
+  EXPECT_EQ(shell->Screen().TrimmedRow(3), kOwnDirQuestion);
+  // The game directory holds no program: asked again.
+  ASSERT_TRUE(AnswerOnRow(*shell, kOwnDirPrompt, installation.GameDir().string()));
+  ASSERT_TRUE(AnswerOnRow(*shell, kOwnDirPrompt, ownDir.string()));
+
+  ASSERT_TRUE(shell->WaitForPrompt(kGameDirPrompt)) << shell->Screen().Dump();
+  EXPECT_EQ(shell->Screen().TrimmedRow(3), kNotConfigured);
+  const std::string typed = installation.GameDir().string() + "/";
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, typed));
+
+  ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << shell->Screen().Dump();
+  EXPECT_TRUE(
+      shell->Screen().EverShowed(kAnswerRow + 1, Confirmation(installation.GameDir().string())))
+      << "the confirmation never showed";
+  EXPECT_EQ(ShellDirectory(*shell), fs::canonical(ownDir));
+
+  const std::string after = ReadFile(program);
+  EXPECT_EQ(Field(after, kGameDirOffset, kDirectoryFieldWidth),
+            Padded(typed, kDirectoryFieldWidth));
+  EXPECT_EQ(Field(after, kLauncherDirOffset, kDirectoryFieldWidth),
+            Padded(Cp437(ownDir.string() + "/"), kDirectoryFieldWidth));
+  const std::string expected =
+      WithField(WithField(before, kGameDirOffset, typed, kDirectoryFieldWidth), kLauncherDirOffset,
+                Cp437(ownDir.string() + "/"), kDirectoryFieldWidth);
+  EXPECT_TRUE(SameBytes(expected, after));
+
+  EXPECT_EQ(CommandsTheShellRan(*shell, installation.Root()),
+            (std::vector<std::string>{
+                "torvelin", "cd -- '" + installation.Root().string() + GetParam().cdLineTail,
+                "torvelin"}));
+  EXPECT_EQ(PwnedFiles(installation.Root()), std::vector<fs::path>{});
+  EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), "command not found"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnDirs, WrongOwnDirE2eTest,
+    ::testing::Values(OwnDirCase{"Plain", "programme", "/programme'"},
+                      OwnDirCase{"ShellCharacters", "bin dir 'x' \";y\" $(touch pwned)",
+                                 "/bin dir '\\''x'\\'' \";y\" $(touch pwned)'"}),
+    [](const ::testing::TestParamInfo<OwnDirCase>& info) { return info.param.name; });
+
+// The restart after the directory setup passes the first five characters of the tail on:
+// "torvelin -HELP" and CR are the fifteen keys of an empty buffer. A key still waiting in the
+// input queue takes the room of the last one.
+TEST(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
+  GameInstallation installation;
+  BlockValues block = installation.DefaultBlock();
+  block.gameDir = kShippedGameDir;
+  installation.InstallProgram(block);
+  auto shell = StartShell(installation.Root(), installation.LauncherDir());
+  ASSERT_NE(shell, nullptr);
+  shell->TypeLine("torvelin -helpme");
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string()));
+  ASSERT_TRUE(shell->WaitForText(1, kHelpNotice)) << shell->Screen().Dump();
+  EXPECT_TRUE(EverShowedRowContaining(shell->Screen(), kShellPrompt + "torvelin -HELP"));
+  EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kOverflow));
+  ASSERT_TRUE(shell->WaitForPrompt(kShellPrompt)) << shell->Screen().Dump();
+  EXPECT_EQ(ShellDirectory(*shell), fs::canonical(installation.LauncherDir()));
+}
+
+TEST(RestartTextE2eTest, AKeyWaitingMakesTheLastOneOverflow) {
+  GameInstallation installation;
+  BlockValues block = installation.DefaultBlock();
+  block.gameDir = kShippedGameDir;
+  installation.InstallProgram(block);
+  auto shell = StartShell(installation.Root(), installation.LauncherDir());
+  ASSERT_NE(shell, nullptr);
+  shell->TypeLine("torvelin -helpme");
+  ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string(), "#"));
+
+  // The user reads the text to type; what was stored reaches the shell's command line, after
+  // the waiting key, which has turned the cd line into a comment.
+  ASSERT_TRUE(shell->WaitForPrompt(kShellPrompt + "torvelin -HELP")) << shell->Screen().Dump();
+  EXPECT_TRUE(shell->Screen().EverShowed(1, {kOverflow, "torvelin -HELP"}))
+      << shell->Screen().Dump();
+  EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kHelpNotice));
+  // The patch was made before.
+  EXPECT_EQ(Field(ReadFile(installation.Program()), kGameDirOffset, kDirectoryFieldWidth),
+            Padded(installation.GameDir().string() + "/", kDirectoryFieldWidth));
+
+  // Enter completes the command by hand.
+  shell->Press(Key::kEnter);
+  EXPECT_TRUE(shell->WaitForText(1, kHelpNotice)) << shell->Screen().Dump();
+}
+
+// The six values of the shipped colour code "/(7,/(" and of another one, "6)7,,)".
+struct EditorOpeningCase {
+  const char* name;
+  std::optional<std::string> colourCode;  // nothing: as shipped
+  CellColours dos, highlight, normal, mark;
+};
+
+void PrintTo(const EditorOpeningCase& editorCase, std::ostream* out) {
+  *out << editorCase.name;
+}
+
+bool MarkAt(const VirtualTerminal& screen, int row) {
+  return screen.RowCp437(row).substr(19, 1) == "X";
+}
+
+class ColourEditorOpeningE2eTest : public ::testing::TestWithParam<EditorOpeningCase> {};
+
+TEST_P(ColourEditorOpeningE2eTest, ShowsTheStoredColoursAndEnterAtOnceChangesNoByte) {
+  const EditorOpeningCase& expected = GetParam();
+  GameInstallation installation;
+  BlockValues block = installation.DefaultBlock();
+  block.colourCode = expected.colourCode;
+  installation.InstallProgram(block);
+  const std::string before = ReadFile(installation.Program());
+
+  auto session = installation.Start({"-cs"});
+  const VirtualTerminal& screen = session->Screen();
+  ASSERT_TRUE(session->WaitUntil([&] { return MarkAt(screen, 5); })) << screen.Dump();
+  EXPECT_EQ(screen.TrimmedRow(3), "Bitte wählen Sie die Farben für TORVELIN.");
+  EXPECT_EQ(screen.TrimmedRow(5), "DOS-Farben" + std::string(9, ' ') + "X");
+  EXPECT_EQ(screen.TrimmedRow(7), "Gewähltes Savegame");
+  EXPECT_EQ(screen.TrimmedRow(9), "Normale Schrift");
+  EXPECT_EQ(screen.TrimmedRow(25),
+            "RETURN = Bestätigen    Pfeiltasten für Farbauswahl    TAB = Nächste Farbengruppe");
+  for (int column : {1, 10}) EXPECT_EQ(screen.Colours(5, column), expected.dos) << column;
+  for (int column : {1, 18}) EXPECT_EQ(screen.Colours(7, column), expected.highlight) << column;
+  for (int column : {1, 15}) EXPECT_EQ(screen.Colours(9, column), expected.normal) << column;
+  EXPECT_EQ(screen.Colours(5, 20), expected.mark);
+  EXPECT_EQ(MarksOnScreen(screen), 1);
+
+  session->Press(Key::kEnter);
+  EXPECT_EQ(session->WaitForExit(), 0) << screen.Dump();
+  EXPECT_TRUE(SameBytes(before, ReadFile(installation.Program())));
+  EXPECT_EQ(fs::status(installation.Program()).permissions(), fs::perms(0755));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, ColourEditorOpeningE2eTest,
+    ::testing::Values(
+        EditorOpeningCase{
+            "Shipped", std::nullopt, {7, 0, false}, {15, 4, false}, {7, 0, false}, {15, 0, true}},
+        // normal yellow on blue, highlight white on red, DOS red on blue
+        EditorOpeningCase{"YellowOnBlue",
+                          "6)7,,)",
+                          {4, 1, false},
+                          {15, 4, false},
+                          {14, 1, false},
+                          {15, 1, true}}),
+    [](const ::testing::TestParamInfo<EditorOpeningCase>& info) { return info.param.name; });
+
+TEST(ColourEditorE2eTest, ArrowsStopAtTheirBoundsTabCyclesAndEnterStoresAndRestarts) {
+  GameInstallation installation;
+  const std::string before = ReadFile(installation.Program());
+  auto shell = StartShell(installation.Root(), installation.LauncherDir());
+  ASSERT_NE(shell, nullptr);
+  const VirtualTerminal& screen = shell->Screen();
+  shell->TypeLine("torvelin -cs");
+  ASSERT_TRUE(shell->WaitUntil([&] { return MarkAt(screen, 5); })) << screen.Dump();
+
+  // From 7 on 0: foreground 31 after 24 presses, background 7 after 7.
+  shell->Press(Key::kUp, 40);
+  ASSERT_TRUE(shell->WaitUntil([&] {
+    return screen.Colours(5, 1) == CellColours{15, 0, true};
+  })) << screen.Dump();
+  shell->Press(Key::kRight, 10);
+  ASSERT_TRUE(shell->WaitUntil([&] {
+    return screen.Colours(5, 1) == CellColours{15, 7, true};
+  })) << screen.Dump();
+  // One burst may draw the new mark before it erases the old one; the finished screen has one.
+  for (int row : {7, 9, 5}) {
+    shell->Press(Key::kTab);
+    ASSERT_TRUE(shell->WaitUntil([&] { return MarkAt(screen, row) && MarksOnScreen(screen) == 1; }))
+        << "after the Tab to row " << row << "\n"
+        << screen.Dump();
+  }
+  // Every press has been taken by now, and the group is shown again at the bounds.
+  EXPECT_EQ(screen.Colours(5, 1), (CellColours{15, 7, true}));
+  EXPECT_EQ(screen.Colours(5, 20), (CellColours{15, 0, true}));
+  EXPECT_EQ(screen.Colours(7, 1), (CellColours{15, 4, false}));
+
+  // The restarted program prints its report in the new DOS colours.
+  shell->Press(Key::kEnter);
+  std::optional<CellColours> reportColours;
+  EXPECT_TRUE(shell->WaitUntil([&] {
+    for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+      if (screen.TrimmedRow(row) == "Init complete.") reportColours = screen.Colours(row, 1);
+    }
+    return reportColours.has_value();
+  })) << screen.Dump();
+  EXPECT_EQ(reportColours, (CellColours{15, 7, true}));
+  ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << screen.Dump();
+  EXPECT_TRUE(
+      screen.EverShowed(11, {"Die Farbenkombination wird eingetragen.", "", "Bitte warten..."}))
+      << "the save messages never showed";
+  EXPECT_EQ(ShellDirectory(*shell), fs::canonical(installation.LauncherDir()));
+
+  // DosFg 31 and DosBg 7 are the last two characters; the other four stay.
+  const std::string after = ReadFile(installation.Program());
+  EXPECT_EQ(Field(after, kColourCodeOffset, kColourCodeWidth), "/(7,G/");
+  EXPECT_TRUE(SameBytes(WithField(before, kColourCodeOffset, "/(7,G/", kColourCodeWidth), after));
+  EXPECT_EQ(
+      CommandsTheShellRan(*shell, installation.Root()),
+      (std::vector<std::string>{
+          "torvelin -cs", "cd -- '" + installation.LauncherDir().string() + "'", "torvelin"}));
+}
+
+}  // namespace
+}  // namespace torvelin::e2e
