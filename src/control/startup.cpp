@@ -1,7 +1,6 @@
 // Start-up: the configuration, the installation checks with their report, the savegame scan,
 // the command-line switches, the short pause and the arming of the error trap.
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -72,25 +71,6 @@ void Program::MissingFileMessage(const std::string& fileName) {
   Screen.WriteLine(std::string(TextScreen::kColumns, ' '));
   Screen.Locate(5);
   EndProgram(0);
-}
-
-void Program::ScanSavegames() {
-  // Descriptions are short in practice; a file without a zero byte is read no further than this.
-  constexpr std::size_t kDescriptionLimit = 255;
-  Savegames.SavegameCount = 0;
-  for (int slot = 0; slot <= 5; ++slot) {
-    const int k = slot + 1;
-    Savegames.SlotNumbers[k] = static_cast<std::int16_t>(k);
-    Savegames.SlotTexts[k] = "---- NICHT BELEGT! ----";
-    const std::string name = GameDir + "doomsav" + static_cast<char>('0' + slot) + ".dsg";
-    if (FileExists(name) == 0) continue;
-    ++Savegames.SavegameCount;
-    std::string description = host.files.ReadBytes(name, 1, kDescriptionLimit + 1);
-    description.resize(std::min(description.find('\0'), kDescriptionLimit));
-    Savegames.SlotTexts[k] = description;
-  }
-  if (Savegames.SavegameCount > 0) host.commands.Run("attrib +h " + GameDir + "doomsav?.dsg");
-  Screen.WriteLine(std::to_string(Savegames.SavegameCount) + " Savegames found.");
 }
 
 }  // namespace torvelin

@@ -54,12 +54,20 @@ std::string ReadAnswerLine(Program& program) {
 
 template <typename T, typename Parse>
 T ReadAnswer(Program& program, const std::string& prompt, Parse parse) {
+  // Line input shows its cursor even where the line editor left it hidden; the caller's
+  // visibility comes back once the answer is taken.
+  TextScreen& screen = program.Screen;
+  const bool wasVisible = screen.CursorVisible();
+  screen.SetCursor(true, screen.CursorFirstScanLine(), screen.CursorLastScanLine());
   program.Screen.Write(prompt);
   for (;;) {
     std::string line = ReadAnswerLine(program);
     program.Screen.LineEnd();
     ParsedAnswer<T> answer = parse(line);
-    if (answer.status == AnswerStatus::Accepted) return answer.value;
+    if (answer.status == AnswerStatus::Accepted) {
+      screen.SetCursor(wasVisible, screen.CursorFirstScanLine(), screen.CursorLastScanLine());
+      return answer.value;
+    }
     if (answer.status == AnswerStatus::Overflow) program.Screen.WriteLine(kOverflowMessage);
     program.Screen.WriteLine(kCorrectionMessage);
     program.Screen.Write(prompt);

@@ -185,6 +185,18 @@ TEST(AnswerReader, LineTakesAtMost255Characters) {
   EXPECT_EQ(fixture.program.ReadTextAnswer(""), std::string(kAnswerLineLength, 'a'));
 }
 
+TEST(AnswerReader, CursorIsShownWhileALineIsTypedAfterTheLineEditorHidIt) {
+  ProgramFixture fixture;
+  TextScreen& screen = fixture.program.Screen;
+  screen.SetCursor(false, 6, 7);  // as the line editor leaves it
+  fixture.keyboard.Line("x,y").Line("z");
+  EXPECT_EQ(fixture.program.AskTextOnRow(5, "Wert: "), "z");
+  // The last wait, for Enter after "z" on the repeated prompt, showed the cursor.
+  EXPECT_TRUE(fixture.console.last.CursorVisible());
+  EXPECT_EQ(fixture.console.last.CursorFirstScanLine(), 6);
+  EXPECT_FALSE(screen.CursorVisible());
+}
+
 TEST(AnswerReader, ScreenIsShownBeforeEveryKeyIsAwaited) {
   ProgramFixture fixture;
   fixture.keyboard.Press(keys::Extended(keys::kUp)).Press("\r");
