@@ -75,7 +75,11 @@ class Program {
   void StartUp();
   void QuestionFlow();  // never returns
   void NormalGame();
-  void SerialGame(int fromStep);
+  void SerialGame();
+  /// The COM port questions of the serial and the modem game.
+  void AskComSettings();
+  /// From the start-mode screen on: what the serial, modem and network games share.
+  void LinkedGameStart();
   void ModemGame();
   void NetworkGame();
   void MissingFileMessage(const std::string& fileName);  // never returns

@@ -23,7 +23,7 @@ void Program::QuestionFlow() {
     ScreenFrame(Footer::Question);
     AskGameType();
     if (Settings.GameType == "S") {
-      SerialGame(1);
+      SerialGame();
     } else if (Settings.GameType == "M") {
       ModemGame();
     } else if (Settings.GameType == "I") {
@@ -52,20 +52,23 @@ void Program::NormalGame() {
   AskOtherSwitches();
 }
 
-/// `fromStep` 1 is the whole serial game; the modem game joins at 2, after its own questions on
-/// the same screen, and the network game at 3, on the start-mode screen.
-void Program::SerialGame(int fromStep) {
-  if (fromStep <= 1) ScreenFrame(Footer::Question);
-  if (fromStep <= 2) {
-    AskComPortNumber();
-    AskDetectComParams();
-    if (Settings.DetectComParams != "J") {
-      AskUartType();
-      AskComIrq();
-      AskComAddress();
-      AskBaudRate();
-    }
-  }
+void Program::SerialGame() {
+  ScreenFrame(Footer::Question);
+  AskComSettings();
+  LinkedGameStart();
+}
+
+void Program::AskComSettings() {
+  AskComPortNumber();
+  AskDetectComParams();
+  if (Settings.DetectComParams == "J") return;
+  AskUartType();
+  AskComIrq();
+  AskComAddress();
+  AskBaudRate();
+}
+
+void Program::LinkedGameStart() {
   ScreenFrame(Footer::Question);
   AskStartModeNoDemo();
   if (Settings.StartMode == "S") AskSavegame();
@@ -85,14 +88,15 @@ void Program::SerialGame(int fromStep) {
 void Program::ModemGame() {
   ScreenFrame(Footer::Question);
   AskModemRole();
-  SerialGame(2);
+  AskComSettings();  // on the modem questions' screen
+  LinkedGameStart();
 }
 
 void Program::NetworkGame() {
   ScreenFrame(Footer::Question);
   AskPlayerCount();
   AskIpxPort();
-  SerialGame(3);
+  LinkedGameStart();
 }
 
 }  // namespace torvelin

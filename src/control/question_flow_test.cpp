@@ -73,7 +73,7 @@ void Normal(Program& p) {
   p.NormalGame();
 }
 void Serial(Program& p) {
-  p.SerialGame(1);
+  p.SerialGame();
 }
 void Modem(Program& p) {
   p.ModemGame();
