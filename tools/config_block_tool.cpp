@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> gameDir;
   std::optional<std::string> ownDir;
-  for (int i = 3; i + 1 < argc; i += 2) {
+  for (int i = 3; i < argc; i += 2) {
     const std::string option = argv[i];
+    if (i + 1 == argc) return Fail(option + " needs a value");
     if (option == "--game-dir") {
       gameDir = argv[i + 1];
     } else if (option == "--own-dir") {

@@ -87,7 +87,10 @@ void Program::RestartAfterSetup(const std::string& directory) {
   Screen.Clear();
   if (CommandTail == "-CS") ColourSchemeEditor();
   host.commands.Run("cd " + directory + " >nul");
-  KeystrokeText = "torvelin " + CommandTail.substr(0, 5) + "\r";
+  // A DOS command tail ends at its carriage return; one inside the tail would end the restart
+  // command early and make the rest a command of its own.
+  const std::string tail = CommandTail.substr(0, CommandTail.find('\r'));
+  KeystrokeText = "torvelin " + tail.substr(0, 5) + "\r";
   KeystrokeInjector();
   EndProgram(0);
 }

@@ -134,6 +134,9 @@ TEST(RestartAfterSetupTest, TypesTheStartCommandWithFiveCharactersOfTheTail) {
       {"-help", "torvelin -HELP\r"},
       {"/HELPX", "torvelin /HELP\r"},
       {"", "torvelin \r"},
+      // The tail ends at a carriage return, which must not start a second command.
+      {"-H\r./x", "torvelin -H\r"},
+      {"\rsh", "torvelin \r"},
   };
   for (const auto& c : cases) {
     SetupFixture s(c.tail);

@@ -49,16 +49,22 @@ std::string_view NextWord(std::string_view& text) {
   return word;
 }
 
-/// The line without blanks at its ends and without a final output redirection to nul, which
-/// only silences messages that this interpreter does not show anyway.
+/// The line without a final output redirection to nul (">nul", the one blank before it and any
+/// after it), which only silences messages that this interpreter does not show anyway. Other
+/// blanks at the end stay: they belong to the path.
 std::string_view WithoutRedirection(std::string_view line) {
-  line = TrimmedEnd(line);
-  if (line.size() >= 3 && SameWord(line.substr(line.size() - 3), "nul")) {
-    std::string_view before = TrimmedEnd(line.substr(0, line.size() - 3));
-    if (!before.empty() && before.back() == '>')
-      line = TrimmedEnd(before.substr(0, before.size() - 1));
+  std::string_view trimmed = TrimmedEnd(line);
+  if (trimmed.size() >= 4 && SameWord(trimmed.substr(trimmed.size() - 4), ">nul")) {
+    line = trimmed.substr(0, trimmed.size() - 4);
+    if (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   }
   return TrimmedStart(line);
+}
+
+/// Drops the one blank that separates a word from what follows; further blanks are part of it.
+std::string_view AfterSeparator(std::string_view text) {
+  if (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
 }
 
 /// The attribute changes of an attrib command: unset, set (true) or cleared (false).
@@ -127,7 +133,7 @@ void HostCommandInterpreter::Run(const std::string& commandLine) {
   try {
     std::string_view rest = WithoutRedirection(commandLine);
     std::string_view command = NextWord(rest);
-    rest = TrimmedStart(rest);
+    rest = AfterSeparator(rest);
     if (SameWord(command, "attrib")) {
       Attrib(rest);
     } else if (SameWord(command, "deltree")) {
@@ -143,11 +149,13 @@ void HostCommandInterpreter::Run(const std::string& commandLine) {
 void HostCommandInterpreter::Attrib(std::string_view arguments) {
   AttributeChanges changes;
   for (;;) {
-    std::string_view rest = arguments;
-    if (!ParseFlags(NextWord(rest), changes)) break;
-    arguments = TrimmedStart(rest);
+    // A flag word starts right here; after a second blank begins a path that starts with one.
+    std::string_view word = arguments.substr(0, arguments.find_first_of(" \t"));
+    if (!ParseFlags(word, changes)) break;
+    arguments = AfterSeparator(arguments.substr(word.size()));
   }
-  // The path is the rest, taken whole: it may hold blanks and any other character.
+  // The path is the rest, taken whole: it may hold blanks, at its ends too, and any other
+  // character.
   if (arguments.empty()) return;
   for (const auto& path : files_.HostPaths(std::string(arguments))) ChangeAttributes(path, changes);
 }
@@ -155,7 +163,7 @@ void HostCommandInterpreter::Attrib(std::string_view arguments) {
 void HostCommandInterpreter::Deltree(std::string_view arguments) {
   // Without /y deltree asks before it removes anything, and there is no one to answer.
   if (!SameWord(NextWord(arguments), "/y")) return;
-  arguments = TrimmedStart(arguments);
+  arguments = AfterSeparator(arguments);
   if (arguments.empty()) return;
   for (const auto& path : files_.HostPaths(std::string(arguments))) {
     struct stat status;

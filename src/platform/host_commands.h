@@ -1,6 +1,8 @@
 #pragma once
 /// The program's own small command interpreter for the DOS command lines it builds (attrib,
-/// deltree, cd, each with or without " >nul"). Nothing goes to a shell; paths are taken whole.
+/// deltree, cd, each with or without " >nul"). Nothing goes to a shell; paths are taken whole:
+/// everything after the one blank behind the command (or its last flag word) up to the
+/// redirection, blanks at either end included.
 ///
 /// - "attrib" with flag words "+r", "-h" and so on, then one path whose last component may hold
 ///   the wildcards `?` and `*`: read-only is the owner's write permission; hidden, system and

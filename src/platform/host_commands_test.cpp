@@ -152,6 +152,36 @@ TEST_F(HostCommandsTest, PathsWithShellCharactersAreTakenWhole) {
   EXPECT_FALSE(Exists(game + "/pwned"));
 }
 
+TEST_F(HostCommandsTest, BlanksAtTheEndsOfAPathBelongToIt) {
+  // Each command must reach the directory with the blanks, not its blank-less neighbour.
+  for (const std::string& game : {std::string(" doom2 "), std::string("\tdoom2\t")}) {
+    for (const std::string& name : {game, std::string("doom2")}) {
+      Write(name + "/SET", 0644);
+      Write(name + "/start.bat", 0644);
+    }
+    fs::current_path(dir);
+    commands.Run("attrib +r " + game + "\\start.bat");
+    commands.Run("attrib -h -a -s -r " + game + "/SET");
+    commands.Run("deltree /y " + game + "\\SET >nul ");
+    commands.Run("cd " + game + " >nul");
+    EXPECT_EQ(Mode(game + "/start.bat"), 0444u);
+    EXPECT_EQ(Mode("doom2/start.bat"), 0644u);
+    EXPECT_FALSE(Exists(game + "/SET"));
+    EXPECT_TRUE(Exists("doom2/SET"));
+    EXPECT_EQ(commands.RecordedDirectory(), dir + "/" + game);
+    fs::current_path(dir);
+    fs::remove_all(dir + "/" + game);
+    fs::remove_all(dir + "/doom2");
+  }
+}
+
+TEST_F(HostCommandsTest, APathThatBeginsWithAFlagWordIsNoFlag) {
+  Write(" +r/SET", 0444);
+  fs::current_path(dir);
+  commands.Run("attrib -r  +r/SET");
+  EXPECT_EQ(Mode(" +r/SET"), 0644u);
+}
+
 TEST_F(HostCommandsTest, OtherLinesDoNothing) {
   Write("SET");
   fs::current_path(dir);

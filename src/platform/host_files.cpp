@@ -42,7 +42,13 @@ class Fd {
 };
 
 [[noreturn]] void Fail(const std::string& dosPath, int error) {
-  throw FileError(Utf8FromCp437(dosPath) + ": " + std::strerror(error));
+  // The message reaches the terminal: a control character in the path (an escape sequence,
+  // say) is shown as "?" instead of acting on it.
+  std::string shown = Utf8FromCp437(dosPath);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  throw FileError(shown + ": " + std::strerror(error));
 }
 
 bool HasDrivePrefix(std::string_view path) {
@@ -210,7 +216,10 @@ bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
 }
 
 std::string HostFiles::HostPath(const std::string& dosPath) const {
-  if (dosPath.empty() || HasDrivePrefix(dosPath)) return "";
+  // A zero byte would end the path early in every system call, naming some other file.
+  if (dosPath.empty() || HasDrivePrefix(dosPath) || dosPath.find('\0') != std::string::npos) {
+    return "";
+  }
   std::string text = Utf8FromCp437(dosPath);
   std::replace(text.begin(), text.end(), '\\', '/');
 

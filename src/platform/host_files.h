@@ -24,7 +24,7 @@ class HostFiles : public DosFiles {
 
   /// The host path (UTF-8) that a DOS path text names: separators, case-insensitive lookup of
   /// each existing component, the ".EXE" rule. Empty when the path cannot name anything here
-  /// (a drive prefix, for instance). A missing last component keeps the spelling given.
+  /// (a drive prefix or a zero byte). A missing last component keeps the spelling given.
   std::string HostPath(const std::string& dosPath) const;
 
   /// The host paths that a DOS path with the wildcards `?` and `*` in its last component names,

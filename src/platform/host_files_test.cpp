@@ -113,6 +113,22 @@ TEST_F(HostFilesTest, DrivePrefixNamesNothing) {
   EXPECT_EQ(Names(), std::vector<std::string>{"DOOM2.EXE"});
 }
 
+TEST_F(HostFilesTest, PathWithAZeroByteNamesNothing) {
+  // Cut at the zero, these would name the readable file and the directory beside it.
+  Write("DOOM2.EXE", "game");
+  Write("doom2/SET", "old");
+  for (const std::string& path :
+       {dir + "/DOOM2.EXE" + std::string(1, '\0') + "/x", dir + "/doom2" + std::string(1, '\0')}) {
+    EXPECT_EQ(files.HostPath(path), "");
+    EXPECT_TRUE(files.HostPaths(path).empty());
+    EXPECT_FALSE(files.CanOpenForReading(path));
+    EXPECT_THROW(files.ReadAll(path), FileError);
+    EXPECT_THROW(files.Replace(path + "/SET", "new"), FileError);
+  }
+  EXPECT_EQ(Read("DOOM2.EXE"), "game");
+  EXPECT_EQ(Read("doom2/SET"), "old");
+}
+
 TEST_F(HostFilesTest, ExeNameFindsAnExecutableWithoutExtension) {
   Write("torvelin", "program", 0755);
   Write("notes", "text", 0644);
@@ -199,6 +215,9 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
   // The DOS path is reported in the host's characters.
   EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }),
             std::string("Ärger.cfg: ") + std::strerror(ENOENT));
+  // Control characters would act on the terminal that shows the message.
+  EXPECT_EQ(message([&] { files.ReadAll("x\x1b]0;t\x07\x1b[2J\x7f.cfg"); }),
+            std::string("x?]0;t??[2J?.cfg: ") + std::strerror(ENOENT));
 }
 
 TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {

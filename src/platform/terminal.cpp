@@ -138,6 +138,8 @@ struct Terminal::State {
   void Paint();
   /// Reads what the terminal sends until a key is queued.
   void FillQueue();
+  /// Waits until the terminal has sent something, without reading it.
+  void WaitForInput();
 
   bool terminfoLoaded = false;
   bool rawMode = false;
@@ -372,6 +374,22 @@ void Terminal::State::FillQueue() {
   }
 }
 
+void Terminal::State::WaitForInput() {
+  SignalsHeld held;
+  for (;;) {
+    if (endSignal) throw ProgramEnd{128 + endSignal};
+    if (resized) Paint();
+    pollfd input{kInput, POLLIN, 0};
+    int ready = ppoll(&input, 1, nullptr, &held.previous);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      throw ProgramEnd{128 + SIGHUP};
+    }
+    if (input.revents & POLLIN) return;
+    throw ProgramEnd{128 + SIGHUP};  // hung up: nothing will come
+  }
+}
+
 Terminal::Terminal() : state_(std::make_unique<State>()) {
   if (!isatty(kInput) || !isatty(kOutput)) {
     throw std::runtime_error("Standardeingabe und Standardausgabe müssen ein Terminal sein.");
@@ -398,7 +416,13 @@ std::string Terminal::ReadKey() {
 }
 
 void Terminal::WaitForKey() {
-  state_->FillQueue();
+  // The key is left in the terminal's input queue, so that the shell gets it after the end as
+  // the command interpreter gets a key left in the BIOS buffer. Bytes already taken are decoded.
+  if (state_->queue.empty() && !state_->decoder.Pending()) {
+    state_->WaitForInput();
+  } else {
+    state_->FillQueue();
+  }
 }
 
 int Terminal::Fd() const {

@@ -2,6 +2,10 @@
 
 #include <sys/ioctl.h>
 
+#include <string_view>
+
+#include "platform/cp437.h"
+
 namespace torvelin {
 namespace {
 
@@ -30,6 +34,16 @@ std::optional<std::string> ShellCdLine(const std::string& directory) {
   return line + "'\r";
 }
 
+std::optional<std::string> ShellKeystroke(std::uint8_t code) {
+  if (code == '\r') return std::string(1, '\r');
+  if (code < 0x20 || code == 0x7F) return std::nullopt;
+  if (code >= 0x80) return Utf8FromCp437(std::string(1, static_cast<char>(code)));
+  const char c = static_cast<char>(code);
+  const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     std::string_view(" -_./:@+,").find(c) != std::string_view::npos;
+  return plain ? std::string(1, c) : std::string{'\\', c};
+}
+
 bool TerminalTypeAhead::Push(char c) const {
   return ::ioctl(fd_, TIOCSTI, &c) == 0;
 }
@@ -53,9 +67,16 @@ bool TerminalTypeAhead::Store(std::uint8_t code) {
   }
   // Once the kernel has refused, later keystrokes must not land after a broken beginning.
   if (refused_ || room_ <= 0) return false;
-  if (!Push(static_cast<char>(code))) {
+  std::optional<std::string> keystroke = ShellKeystroke(code);
+  if (!keystroke) {
     refused_ = true;
     return false;
+  }
+  for (char c : *keystroke) {
+    if (!Push(c)) {
+      refused_ = true;
+      return false;
+    }
   }
   --room_;
   return true;

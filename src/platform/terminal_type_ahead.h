@@ -2,8 +2,10 @@
 /// The type-ahead as the terminal's input queue (TIOCSTI): what is stored there is read by the
 /// shell that started the program once it has ended, as if the user had typed it. It holds 15
 /// keystrokes less those already waiting. A directory recorded by "cd" goes in first, as a cd
-/// command line quoted for POSIX shells, and does not count against the 15.
+/// command line quoted for POSIX shells, and does not count against the 15. Each keystroke goes
+/// in as ShellKeystroke types it; one that has no such form is refused like a full buffer.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,5 +35,13 @@ class TerminalTypeAhead : public TypeAhead {
 /// shells and ended by CR: "cd -- '/home/x/it'\''s'" + CR. Nothing when the directory holds a
 /// control character, which a shell reading the line would act upon.
 std::optional<std::string> ShellCdLine(const std::string& directory);
+
+/// The bytes that type CP437 character `code` to a POSIX shell so that it reads the character
+/// itself, as DOS's command interpreter reads it: UTF-8, and a backslash before every character
+/// the shell would act upon (";", "$", "?" and the like), so a text typed ahead is one command
+/// with plain arguments. Letters, digits, the blank and "-_./:@+," go in as they are; CR ends
+/// the line. Nothing for the other control characters, which the shell's line editor would act
+/// upon.
+std::optional<std::string> ShellKeystroke(std::uint8_t code);
 
 }  // namespace torvelin

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +45,56 @@ TEST(ShellCdLineTest, RefusesControlCharacters) {
                                 "/a\xC2\x9B"
                                 "31m"}) {
     EXPECT_EQ(ShellCdLine(directory), std::nullopt) << directory;
+  }
+}
+
+/// What a POSIX shell makes of `typed` as the arguments of a command: one line per word.
+std::string ShellWords(const std::string& typed) {
+  int out[2];
+  if (::pipe(out) != 0) return "pipe failed";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string script = "set -- " + typed + "\nprintf '%s\\n' \"$@\"";
+  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+  pid_t pid = 0;
+  int spawned = ::posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string words;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    words.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(out[0]);
+  if (spawned != 0) return "spawn failed";
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return words;
+}
+
+TEST(ShellKeystrokeTest, TheShellReadsEveryCharacterAsItself) {
+  // First five characters of command-line tails, as the restart types them after "torvelin ".
+  struct Case {
+    std::string tail, words;
+  } cases[] = {
+      {"-HELP", "-HELP\n"},     {"-?", "-?\n"},       {"/?", "/?\n"},       {"A B", "A\nB\n"},
+      {";RM *", ";RM\n*\n"},    {"$(ID)", "$(ID)\n"}, {"`ID`|", "`ID`|\n"}, {"&&>X<", "&&>X<\n"},
+      {"'\"\\~#", "'\"\\~#\n"}, {"!{}=%", "!{}=%\n"}, {"^[*]?", "^[*]?\n"}, {"@+,:_", "@+,:_\n"},
+  };
+  for (const auto& c : cases) {
+    std::string typed;
+    for (char k : c.tail) typed += ShellKeystroke(static_cast<std::uint8_t>(k)).value();
+    EXPECT_EQ(ShellWords(typed), c.words) << c.tail;
+  }
+}
+
+TEST(ShellKeystrokeTest, UmlautsGoInAsUtf8AndControlCharactersNotAtAll) {
+  EXPECT_EQ(ShellKeystroke(0x84), "\xC3\xA4");  // ä
+  EXPECT_EQ(ShellKeystroke('\r'), "\r");
+  for (std::uint8_t control : {0x01, 0x03, 0x04, 0x09, 0x0A, 0x15, 0x1B, 0x7F}) {
+    EXPECT_EQ(ShellKeystroke(control), std::nullopt) << int{control};
   }
 }
 
@@ -155,6 +207,21 @@ TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
   TerminalTypeAhead typeAhead(slave, commands);
   EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
   EXPECT_EQ(Drained(), "DOOM2 @SET\r\r");
+}
+
+TEST_F(TypeAheadTest, SpecialCharactersGoInQuotedAndCountAsOneKey) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  TerminalTypeAhead typeAhead(slave, commands);
+  EXPECT_EQ(StoreAll(typeAhead, "torvelin ;$(XY\r!"), 15u);
+  EXPECT_EQ(Drained(), "torvelin \\;\\$\\(XY\r");
+}
+
+TEST_F(TypeAheadTest, AControlCharacterIsRefusedAndNothingFollowsIt) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  TerminalTypeAhead typeAhead(slave, commands);
+  EXPECT_EQ(StoreAll(typeAhead, "torvelin \x15SH\r"), 9u);
+  EXPECT_FALSE(typeAhead.Store('S'));
+  EXPECT_EQ(Drained(), "torvelin ");
 }
 
 TEST_F(TypeAheadTest, RefusedStoringCountsAsAFullBuffer) {

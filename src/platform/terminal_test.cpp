@@ -1,0 +1,115 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/program_end.h"
+
+namespace torvelin {
+namespace {
+
+/// A pseudo-terminal of 80 x 25 on which a child process uses a Terminal as the program does.
+/// The test keeps the slave side open, so the input queue outlives the child and can be read.
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &size), 0);
+  }
+  void TearDown() override {
+    ::close(slave);
+    ::close(master);
+  }
+
+  /// Runs `use` in a child on the pseudo-terminal after `typed` was typed; its exit status.
+  int RunChild(const std::string& typed, const std::function<void(Terminal&)>& use) {
+    if (::write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+      return -1;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+      if (tty < 0 || ::dup2(tty, STDIN_FILENO) < 0 || ::dup2(tty, STDOUT_FILENO) < 0) _exit(3);
+      ::setenv("TERM", "xterm", 1);
+      int status = 0;
+      try {
+        Terminal terminal;
+        use(terminal);
+      } catch (const ProgramEnd& end) {
+        status = end.status;
+      } catch (...) {
+        status = 2;
+      }
+      _exit(status);
+    }
+    // Drains what the child draws, so that it never blocks on a full output buffer.
+    int status = 0;
+    for (;;) {
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      pollfd output{master, POLLIN, 0};
+      if (::poll(&output, 1, 20) > 0) {
+        char buffer[4096];
+        if (::read(master, buffer, sizeof buffer) < 0) break;
+      }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  /// What waits in the terminal's input queue for the shell.
+  std::string Waiting() {
+    std::string input;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(slave, buffer, sizeof buffer)) > 0;) {
+      input.append(buffer, static_cast<std::size_t>(got));
+    }
+    return input;
+  }
+
+  int master = -1, slave = -1;
+};
+
+TEST_F(TerminalTest, WaitingForAKeyLeavesItForTheShell) {
+  EXPECT_EQ(RunChild("x", [](Terminal& t) { t.WaitForKey(); }), 0);
+  EXPECT_EQ(Waiting(), "x");
+}
+
+TEST_F(TerminalTest, ReadingAKeyTakesOnlyThatKeyAndTheRestStaysQueued) {
+  EXPECT_EQ(RunChild("ab\x1b[A",
+                     [](Terminal& t) {
+                       if (t.ReadKey() != "a") throw ProgramEnd{4};
+                     }),
+            0);
+  EXPECT_EQ(Waiting(), "b\x1b[A");
+}
+
+TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {
+  termios before{};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  EXPECT_EQ(RunChild("DOOM2 @SET", [](Terminal&) {}), 0);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(Waiting(), "DOOM2 @SET");
+}
+
+}  // namespace
+}  // namespace torvelin
