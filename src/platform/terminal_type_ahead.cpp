@@ -12,6 +12,11 @@ namespace {
 /// The room of an empty BIOS type-ahead buffer.
 constexpr int kTypeAheadKeys = 15;
 
+/// A carriage return goes in as a line feed: the keystrokes are stored while the terminal is
+/// still raw, so the kernel does not turn CR into NL on the way in, and a shell that reads in
+/// canonical mode (dash, for one) only ends a line at NL. Readline shells take either.
+constexpr char kLineEnd = '\n';
+
 bool HoldsControlCharacter(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
@@ -31,11 +36,11 @@ std::optional<std::string> ShellCdLine(const std::string& directory) {
   if (HoldsControlCharacter(directory)) return std::nullopt;
   std::string line = "cd -- '";
   for (char c : directory) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return line + "'\r";
+  return line + "'" + kLineEnd;
 }
 
 std::optional<std::string> ShellKeystroke(std::uint8_t code) {
-  if (code == '\r') return std::string(1, '\r');
+  if (code == '\r') return std::string(1, kLineEnd);
   if (code < 0x20 || code == 0x7F) return std::nullopt;
   if (code >= 0x80) return Utf8FromCp437(std::string(1, static_cast<char>(code)));
   const char c = static_cast<char>(code);

@@ -21,18 +21,18 @@ TEST(ShellCdLineTest, QuotesTheDirectoryForPosixShells) {
   struct Case {
     std::string directory, line;
   } cases[] = {
-      {"/home/x/doom2", "cd -- '/home/x/doom2'\r"},
-      {"/home/x/my games", "cd -- '/home/x/my games'\r"},
-      {"/home/x/it's", "cd -- '/home/x/it'\\''s'\r"},
-      {"/a''b", "cd -- '/a'\\'''\\''b'\r"},
-      {"/x; rm -rf ~", "cd -- '/x; rm -rf ~'\r"},
-      {"/$(touch pwned)/`id`", "cd -- '/$(touch pwned)/`id`'\r"},
-      {"/\"neu\" & $HOME | !!", "cd -- '/\"neu\" & $HOME | !!'\r"},
-      {"/-n", "cd -- '/-n'\r"},
+      {"/home/x/doom2", "cd -- '/home/x/doom2'\n"},
+      {"/home/x/my games", "cd -- '/home/x/my games'\n"},
+      {"/home/x/it's", "cd -- '/home/x/it'\\''s'\n"},
+      {"/a''b", "cd -- '/a'\\'''\\''b'\n"},
+      {"/x; rm -rf ~", "cd -- '/x; rm -rf ~'\n"},
+      {"/$(touch pwned)/`id`", "cd -- '/$(touch pwned)/`id`'\n"},
+      {"/\"neu\" & $HOME | !!", "cd -- '/\"neu\" & $HOME | !!'\n"},
+      {"/-n", "cd -- '/-n'\n"},
       {"/Spiele/\xC3\x9C"
        "ber",
        "cd -- '/Spiele/\xC3\x9C"
-       "ber'\r"},
+       "ber'\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShellCdLine(c.directory), c.line) << c.directory;
 }
@@ -92,7 +92,7 @@ TEST(ShellKeystrokeTest, TheShellReadsEveryCharacterAsItself) {
 
 TEST(ShellKeystrokeTest, UmlautsGoInAsUtf8AndControlCharactersNotAtAll) {
   EXPECT_EQ(ShellKeystroke(0x84), "\xC3\xA4");  // ä
-  EXPECT_EQ(ShellKeystroke('\r'), "\r");
+  EXPECT_EQ(ShellKeystroke('\r'), "\n");
   for (std::uint8_t control : {0x01, 0x03, 0x04, 0x09, 0x0A, 0x15, 0x1B, 0x7F}) {
     EXPECT_EQ(ShellKeystroke(control), std::nullopt) << int{control};
   }
@@ -171,6 +171,14 @@ class TypeAheadTest : public ::testing::Test {
   HostCommandInterpreter commands{files};
 };
 
+/// What reaches the shell for a keystroke text: each carriage return as a line feed.
+std::string LineEndsAsStored(std::string text) {
+  for (char& c : text) {
+    if (c == '\r') c = '\n';
+  }
+  return text;
+}
+
 TEST_F(TypeAheadTest, HoldsFifteenKeysLessThoseWaiting) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
   const std::string text = "SERSETUP @SET\r\rXYZ";
@@ -183,7 +191,8 @@ TEST_F(TypeAheadTest, HoldsFifteenKeysLessThoseWaiting) {
     TerminalTypeAhead typeAhead(slave, commands);
     EXPECT_EQ(StoreAll(typeAhead, text), c.stored) << c.waiting.size() << " waiting";
     EXPECT_FALSE(typeAhead.Store('!'));
-    EXPECT_EQ(Drained(), c.waiting + text.substr(0, c.stored)) << c.waiting.size() << " waiting";
+    EXPECT_EQ(Drained(), c.waiting + LineEndsAsStored(text.substr(0, c.stored)))
+        << c.waiting.size() << " waiting";
   }
 }
 
@@ -196,7 +205,7 @@ TEST_F(TypeAheadTest, TheRecordedDirectoryGoesFirstAndIsNotCounted) {
   const std::string text = "IPXSETUP @SET\r\r";
   EXPECT_EQ(StoreAll(typeAhead, text), 15u);
   EXPECT_FALSE(typeAhead.Store('x'));
-  EXPECT_EQ(Drained(), *ShellCdLine(game) + text);
+  EXPECT_EQ(Drained(), *ShellCdLine(game) + LineEndsAsStored(text));
 }
 
 TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
@@ -206,14 +215,14 @@ TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
   ASSERT_EQ(commands.RecordedDirectory(), game);
   TerminalTypeAhead typeAhead(slave, commands);
   EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
-  EXPECT_EQ(Drained(), "DOOM2 @SET\r\r");
+  EXPECT_EQ(Drained(), "DOOM2 @SET\n\n");
 }
 
 TEST_F(TypeAheadTest, SpecialCharactersGoInQuotedAndCountAsOneKey) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
   TerminalTypeAhead typeAhead(slave, commands);
   EXPECT_EQ(StoreAll(typeAhead, "torvelin ;$(XY\r!"), 15u);
-  EXPECT_EQ(Drained(), "torvelin \\;\\$\\(XY\r");
+  EXPECT_EQ(Drained(), "torvelin \\;\\$\\(XY\n");
 }
 
 TEST_F(TypeAheadTest, AControlCharacterIsRefusedAndNothingFollowsIt) {
