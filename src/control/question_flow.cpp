@@ -16,6 +16,15 @@ void AskMonsterOptions(Program& program) {
   if (program.Settings.StartMode != "S") program.AskFastMonsters();
 }
 
+/// Where a level-warp or savegame start begins: the savegame list after "S" (which turns into a
+/// level warp when there is no savegame), otherwise the start level and the skill.
+void AskSavegameOrLevel(Program& program) {
+  if (program.Settings.StartMode == "S") program.AskSavegame();
+  if (program.Settings.StartMode == "S") return;
+  program.AskStartLevel();
+  program.AskSkillLevel();
+}
+
 }  // namespace
 
 void Program::QuestionFlow() {
@@ -38,15 +47,10 @@ void Program::QuestionFlow() {
 void Program::NormalGame() {
   ScreenFrame(Footer::Question);
   AskStartMode();
-  // Without any savegame AskSavegame turns the start into a level warp.
-  if (Settings.StartMode == "S") AskSavegame();
   if (Settings.StartMode == "D") {
     AskPlayDemoName();
   } else {
-    if (Settings.StartMode != "S") {
-      AskStartLevel();
-      AskSkillLevel();
-    }
+    AskSavegameOrLevel(*this);
     AskMonsterOptions(*this);
   }
   AskOtherSwitches();
@@ -71,11 +75,7 @@ void Program::AskComSettings() {
 void Program::LinkedGameStart() {
   ScreenFrame(Footer::Question);
   AskStartModeNoDemo();
-  if (Settings.StartMode == "S") AskSavegame();
-  if (Settings.StartMode != "S") {
-    AskStartLevel();
-    AskSkillLevel();
-  }
+  AskSavegameOrLevel(*this);
   AskMonsterOptions(*this);
   AskDeathmatch();
   if (Settings.Deathmatch == "J") {
