@@ -182,6 +182,11 @@ class PromptRecordingKeyboard : public ScriptedKeyboard {
   bool lineStarts_ = true;
 };
 
+/// What a PromptRecordingKeyboard notes for `prompt`, given in UTF-8, asked on `row`.
+inline PromptRecordingKeyboard::Asked AskedOn(int row, const std::string& prompt) {
+  return {row, Cp437(prompt)};
+}
+
 /// ProgramFixture with a keyboard that records the questions asked (see PromptRecordingKeyboard).
 struct QuestionFixture {
   QuestionFixture() : program({console, keyboard, files, commands, typeAhead}, "") {

@@ -19,6 +19,7 @@
 
 #include "config/config_block.h"
 #include "fakes.h"
+#include "host_fixtures.h"
 #include "platform/host_files.h"
 
 namespace torvelin {
@@ -112,24 +113,11 @@ class RunningCopy {
   pid_t pid_ = -1;
 };
 
-// A fresh directory under /tmp, removed with everything in it.
-struct TemporaryDirectory {
-  TemporaryDirectory() {
-    char pattern[] = "/tmp/torvelin-patch-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 TEST(BuiltProgramFile, RunningCopyIsPatchedOnDisk) {
   ASSERT_TRUE(fs::exists(TORVELIN_BINARY_PATH)) << TORVELIN_BINARY_PATH;
-  TemporaryDirectory temporary;
-  ASSERT_FALSE(temporary.path.empty());
-  const fs::path directory = temporary.path;
+  testing::TemporaryDirectory temporary("patch");
+  const fs::path directory = temporary.Path();
+  ASSERT_TRUE(fs::is_directory(directory));
   const fs::path copy = directory / "torvelin";
   fs::copy_file(TORVELIN_BINARY_PATH, copy);
   fs::permissions(copy, fs::perms(0755));

@@ -32,7 +32,6 @@ struct Host {
   TypeAhead& typeAhead;
 };
 
-
 struct SavegameCatalogue {
   std::array<std::string, 11> SlotTexts{};
   std::array<std::int16_t, 11> SlotNumbers{};
@@ -117,8 +116,8 @@ class Program {
                     std::int16_t highlightFg, std::int16_t highlightBg, std::int16_t normalFg,
                     std::int16_t normalBg, std::int16_t redraw, std::string& keyText,
                     std::int16_t& result);
-  void LineEditor(std::string& text, std::int16_t maxLength, std::int16_t row,
-                  std::int16_t column, std::int16_t fg, std::int16_t bg, std::int16_t& overwrite);
+  void LineEditor(std::string& text, std::int16_t maxLength, std::int16_t row, std::int16_t column,
+                  std::int16_t fg, std::int16_t bg, std::int16_t& overwrite);
 
   // ---- Questionnaire (src/questions) ---------------------------------------------------------
   void AskGameType();
@@ -167,9 +166,9 @@ class Program {
   void PatchConfigBlock(const std::optional<std::string>& gameDir,
                         const std::optional<std::string>& launcherDir,
                         const std::optional<ColourScheme>& colours);
-  void GameDirSetup();        // never returns
-  void LauncherDirSetup();    // never returns
-  void ColourSchemeEditor();  // never returns
+  void GameDirSetup();                                   // never returns
+  void LauncherDirSetup();                               // never returns
+  void ColourSchemeEditor();                             // never returns
   void RestartAfterSetup(const std::string& directory);  // never returns
 
   // ---- Chat macros (src/chatmacros) ----------------------------------------------------------
@@ -177,9 +176,9 @@ class Program {
   /// writes them back in place, Esc returns without writing. Ends the program when the file has
   /// no chat macro line.
   void ChatMacroEditor();
-  std::vector<std::string> ConfigLines;  // every line of DEFAULT.CFG, line 1 at index 0
-  std::size_t LineCount = 0;             // ConfigLines.size()
-  std::array<std::string, 11> MacroTexts{};    // entries 1 to MacroCount, in file order
+  std::vector<std::string> ConfigLines;         // every line of DEFAULT.CFG, line 1 at index 0
+  std::size_t LineCount = 0;                    // ConfigLines.size()
+  std::array<std::string, 11> MacroTexts{};     // entries 1 to MacroCount, in file order
   std::array<std::int16_t, 11> MacroNumbers{};  // entry k holds k - 1; element 0 shows numbers
   std::int16_t MacroCount = 0;                  // listed chat macro lines, at most 10
 

@@ -1,42 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "prompts.h"
 
 namespace torvelin {
 namespace {
 
+using namespace prompts;
+using testing::AskedOn;
 using testing::KeysExhausted;
 using testing::QuestionFixture;
 using Asked = testing::PromptRecordingKeyboard::Asked;
-
-Asked On(int row, const char* prompt) {
-  return {row, Cp437(prompt)};
-}
-
-const char* const kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
-const char* const kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
-const char* const kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
-const char* const kStartLevel = "Startlevel (1-32) : ";
-const char* const kSkill = "Schwierigkeitsgrad (1-5) : ";
-const char* const kMonsters = "Monster ausschalten (N/J) : ";
-const char* const kRespawn = "Respawning Monsters (J/N) : ";
-const char* const kFast = "Schnellere Monster (J/N) : ";
-const char* const kDeathmatch = "Deathmatch (J/N) : ";
-const char* const kItems = "Respawning Items (J/N) : ";
-const char* const kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
-const char* const kMinutes = "Länge der Maximalspielzeit pro Level : ";
-const char* const kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
-const char* const kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
-const char* const kDetect = "COM-Parameter erkennen lassen (J/N) : ";
-const char* const kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
-const char* const kPhone = "Telefonnummer : ";
-const char* const kPlayers = "Anzahl der Spieler (2,3,4) : ";
-const char* const kIpxPort = "IPX-Netzwerksport (0-64000) : ";
-const char* const kUart = "Art des COM-PORTs (8250,16550) : ";
-const char* const kIrq = "IRQ des COM-PORTs (1-10) : ";
-const char* const kAddress = "Adresse des COM-PORTs (0x3F8) : ";
-const char* const kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
-const char* const kConfirm = "Sind diese Angaben richtig (J/N) : ";
 
 /// Game slots 0 and 3 hold savegames: list entries 1 and 4.
 void FillCatalogue(Program& program) {
@@ -86,9 +60,10 @@ void Network(Program& p) {
 /// a time limit of 5 minutes (the minutes have no default).
 std::vector<Step> ThenLinkedLevelWarp(std::vector<Step> before) {
   const std::vector<Step> after = {
-      {3, kStartModeNoDemo, ""}, {4, kStartLevel, ""}, {5, kSkill, ""},        {6, kMonsters, ""},
-      {7, kRespawn, ""},         {8, kFast, ""},       {9, kDeathmatch, ""},   {10, kItems, ""},
-      {11, kTimeLimit, ""},      {11, kMinutes, "5"},  {3, kOtherSwitches, ""}};
+      {3, kStartModeNoDemo, ""}, {4, kStartLevel, ""},      {5, kSkill, ""},
+      {6, kMonstersOff, ""},     {7, kRespawnMonsters, ""}, {8, kFastMonsters, ""},
+      {9, kDeathmatch, ""},      {10, kRespawnItems, ""},   {11, kTimeLimit, ""},
+      {11, kMinutes, "5"},       {3, kOtherSwitches, ""}};
   before.insert(before.end(), after.begin(), after.end());
   return before;
 }
@@ -96,18 +71,18 @@ std::vector<Step> ThenLinkedLevelWarp(std::vector<Step> before) {
 // clang-format off
 const std::vector<BranchCase> kBranchCases = {
     {"NormalDefaults", Normal,
-     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonsters, ""},
-      {7, kRespawn, ""}, {8, kFast, ""}, {3, kOtherSwitches, ""}}},
+     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonstersOff, ""},
+      {7, kRespawnMonsters, ""}, {8, kFastMonsters, ""}, {3, kOtherSwitches, ""}}},
     {"NormalDemoAsksNoMonsters", Normal,
-     {{3, kStartMode, "d"}, {4, "Name der Demo : ", "demo1"}, {3, kOtherSwitches, ""}}},
+     {{3, kStartMode, "d"}, {4, kPlayDemo, "demo1"}, {3, kOtherSwitches, ""}}},
     {"NormalMonstersOff", Normal,
-     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonsters, "j"},
+     {{3, kStartMode, ""}, {4, kStartLevel, ""}, {5, kSkill, ""}, {6, kMonstersOff, "j"},
       {3, kOtherSwitches, ""}}},
     {"NormalWithoutSavegamesWarps", Normal,
-     {{3, kStartMode, "s"}, {7, kStartLevel, ""}, {8, kSkill, ""}, {9, kMonsters, ""},
-      {10, kRespawn, ""}, {11, kFast, ""}, {3, kOtherSwitches, ""}}},
+     {{3, kStartMode, "s"}, {7, kStartLevel, ""}, {8, kSkill, ""}, {9, kMonstersOff, ""},
+      {10, kRespawnMonsters, ""}, {11, kFastMonsters, ""}, {3, kOtherSwitches, ""}}},
     {"NormalSavegameAsksNoFastMonsters", Normal,
-     {{3, kStartMode, "s"}, kEnterInTheList, {12, kMonsters, ""}, {13, kRespawn, ""},
+     {{3, kStartMode, "s"}, kEnterInTheList, {12, kMonstersOff, ""}, {13, kRespawnMonsters, ""},
       {3, kOtherSwitches, ""}},
      true},
     {"SerialDetected", Serial,
@@ -117,14 +92,15 @@ const std::vector<BranchCase> kBranchCases = {
       {8, kBaud, ""}, Waiting(3, kStartModeNoDemo)}},
     {"SerialNoDeathmatch", Serial,
      {{3, kComPort, ""}, {4, kDetect, ""}, {3, kStartModeNoDemo, ""}, {4, kStartLevel, ""},
-      {5, kSkill, ""}, {6, kMonsters, ""}, {7, kRespawn, ""}, {8, kFast, ""},
+      {5, kSkill, ""}, {6, kMonstersOff, ""}, {7, kRespawnMonsters, ""}, {8, kFastMonsters, ""},
       {9, kDeathmatch, "n"}, {3, kOtherSwitches, ""}}},
     {"SerialSavegame", Serial,
      {{3, kComPort, ""}, {4, kDetect, ""}, {3, kStartModeNoDemo, "s"}, kEnterInTheList,
-      {12, kMonsters, ""}, {13, kRespawn, ""}, {14, kDeathmatch, "n"}, {3, kOtherSwitches, ""}},
+      {12, kMonstersOff, ""}, {13, kRespawnMonsters, ""}, {14, kDeathmatch, "n"},
+      {3, kOtherSwitches, ""}},
      true},
     {"ModemDials", Modem,
-     ThenLinkedLevelWarp({{3, kModemRole, ""}, {3, kPhone, ""}, {3, kPhone, "0171"},
+     ThenLinkedLevelWarp({{3, kModemRole, ""}, {3, kPhoneNumber, ""}, {3, kPhoneNumber, "0171"},
                           {4, kComPort, ""}, {5, kDetect, ""}})},
     {"ModemWaitsByHand", Modem,
      {{3, kModemRole, "e"}, {4, kComPort, ""}, {5, kDetect, "n"}, {6, kUart, ""}, {7, kIrq, ""},
@@ -143,7 +119,7 @@ TEST_P(GameBranch, AsksTheQuestionsOfItsGameTypeEachOnItsRow) {
   std::vector<Asked> expected;
   bool waits = false;
   for (const Step& step : c.dialogue) {
-    if (step.prompt != nullptr) expected.push_back(On(step.row, step.prompt));
+    if (step.prompt != nullptr) expected.push_back(AskedOn(step.row, step.prompt));
     if (step.answer == nullptr) {
       waits = true;
     } else {
@@ -170,7 +146,7 @@ TEST(QuestionFlow, NoSavegameTurnsTheStartIntoALevelWarp) {
   EXPECT_EQ(f.program.Screen.RowText(5).substr(0, 36), "Es wurden keine Savegames gefunden. ");
   EXPECT_EQ(f.program.Settings.StartMode, "L");
   EXPECT_EQ(f.program.Settings.SavegameSlot, 3);
-  EXPECT_EQ(f.keyboard.asked.back(), On(7, kStartLevel));
+  EXPECT_EQ(f.keyboard.asked.back(), AskedOn(7, kStartLevel));
 }
 
 struct DispatchCase {
@@ -185,7 +161,7 @@ TEST_P(GameTypeDispatch, FirstScreenLeadsToTheBranch) {
   f.keyboard.Line(GetParam().gameType);
   EXPECT_THROW(f.program.QuestionFlow(), KeysExhausted);
   EXPECT_EQ(f.keyboard.asked,
-            (std::vector<Asked>{On(3, kGameType), On(3, GetParam().firstQuestion)}));
+            (std::vector<Asked>{AskedOn(3, kGameType), AskedOn(3, GetParam().firstQuestion)}));
   EXPECT_EQ(f.program.Screen.RowText(1).substr(0, 18), "         TORVELIN ");
 }
 
@@ -206,10 +182,12 @@ TEST(QuestionFlow, SecondPassAfterNoKeepsTheEarlierAnswers) {
 
   EXPECT_EQ(
       f.keyboard.asked,
-      (std::vector<Asked>{On(3, kGameType), On(3, kStartMode), On(4, kStartLevel), On(5, kSkill),
-                          On(6, kMonsters), On(7, kRespawn), On(8, kFast), On(3, kOtherSwitches),
-                          On(23, kConfirm), On(3, kGameType), On(3, kStartMode), On(12, kMonsters),
-                          On(13, kRespawn), On(3, kOtherSwitches), On(23, kConfirm)}));
+      (std::vector<Asked>{
+          AskedOn(3, kGameType), AskedOn(3, kStartMode), AskedOn(4, kStartLevel),
+          AskedOn(5, kSkill), AskedOn(6, kMonstersOff), AskedOn(7, kRespawnMonsters),
+          AskedOn(8, kFastMonsters), AskedOn(3, kOtherSwitches), AskedOn(23, kConfirmation),
+          AskedOn(3, kGameType), AskedOn(3, kStartMode), AskedOn(12, kMonstersOff),
+          AskedOn(13, kRespawnMonsters), AskedOn(3, kOtherSwitches), AskedOn(23, kConfirmation)}));
   const GameSettings& s = f.program.Settings;
   EXPECT_EQ(s.SkillLevel, 3);
   EXPECT_EQ(s.StartLevel, 1);

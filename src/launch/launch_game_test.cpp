@@ -3,28 +3,38 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "launch_fixtures.h"
+#include "prompts.h"
 
 namespace torvelin {
 namespace {
 
 using testing::ProgramFixture;
 
-const std::string kGameDir = "C:\\SPIELE\\DOOM2\\";
+using testing::kGameDir;
+using testing::kHideSet;
+using testing::kSetPath;
+
 const std::string kBatchPath = kGameDir + "start.bat";
-const std::string kStartPrompt = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
+const std::string kStartPrompt = prompts::kLaunchChoice;
 
 struct LaunchFixture : ProgramFixture {
   LaunchFixture() {
-    program.GameDir = kGameDir;
+    testing::SetUpNormalLevelWarp(program);
+    program.Settings.SkillLevel = 3;
     program.VersionText = "V2.34";
     program.Colours.NormalFg = 15;
     program.Colours.NormalBg = 1;
     program.Colours.DosFg = 14;
     program.Colours.DosBg = 4;
-    program.Settings.GameType = "N";
-    program.Settings.StartMode = "L";
-    program.Settings.StartLevel = 1;
-    program.Settings.SkillLevel = 3;
+  }
+  /// A game of `gameType` with the briefest answers its own questions take.
+  void SetGameType(const char* gameType) {
+    program.Settings.GameType = gameType;
+    program.Settings.DetectComParams = "J";
+    program.Settings.ComPortNumber = 1;
+    program.Settings.ModemRole = "E";
+    program.Settings.PlayerCount = 2;
   }
   /// Runs LaunchGame to the end of the program and gives its status.
   int LaunchToEnd() {
@@ -65,19 +75,14 @@ TEST(LaunchGame, BatchRoadWritesStartBatAndEndsInDosColours) {
   for (const GameTypeCase& c : kGameTypes) {
     SCOPED_TRACE(c.gameType);
     LaunchFixture f;
-    f.program.Settings.GameType = c.gameType;
-    f.program.Settings.DetectComParams = "J";
-    f.program.Settings.ComPortNumber = 1;
-    f.program.Settings.ModemRole = "E";
-    f.program.Settings.PlayerCount = 2;
+    f.SetGameType(c.gameType);
     f.keyboard.Line("J").Line("S");
 
     EXPECT_EQ(f.LaunchToEnd(), 0);
 
     EXPECT_EQ(f.files.Content(kBatchPath), "@ECHO OFF\r\n" + std::string(c.command) + "\r\n");
     EXPECT_EQ(f.commands.lines,
-              (std::vector<std::string>{"attrib +h C:\\SPIELE\\DOOM2\\SET >nul ",
-                                        "attrib +h C:\\SPIELE\\DOOM2\\start.bat"}));
+              (std::vector<std::string>{kHideSet, "attrib +h C:\\SPIELE\\DOOM2\\start.bat"}));
     EXPECT_EQ(f.program.Settings.LaunchChoice, "S");
     EXPECT_TRUE(f.typeAhead.stored.empty());
 
@@ -101,40 +106,35 @@ TEST(LaunchGame, BatchRoadWritesStartBatAndEndsInDosColours) {
 
 TEST(LaunchGame, BatchRoadReplacesEarlierFilesWhole) {
   LaunchFixture f;
-  f.files.Add(kGameDir + "SET", "-OLD\r\n");
+  f.files.Add(kSetPath, "-OLD\r\n");
   f.files.Add(kBatchPath, "@ECHO OFF\r\nIPXSETUP @SET\r\n");
   f.keyboard.Line("").Line("s");
 
   EXPECT_EQ(f.LaunchToEnd(), 0);
 
   EXPECT_EQ(f.commands.lines, (std::vector<std::string>{
-                                  "attrib +h C:\\SPIELE\\DOOM2\\SET >nul ",
+                                  kHideSet,
                                   "attrib +h C:\\SPIELE\\DOOM2\\start.bat",
                               }));
   EXPECT_EQ(f.files.Content(kBatchPath), "@ECHO OFF\r\nDOOM2 @SET\r\n");
-  EXPECT_EQ(f.files.Content(kGameDir + "SET"), "-WARP 1 \r\n-SKILL 3 \r\n");
+  EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n-SKILL 3 \r\n");
 }
 
 TEST(LaunchGame, DirectRoadChangesDirectoryAndTypesTheCommand) {
   for (const GameTypeCase& c : kGameTypes) {
     SCOPED_TRACE(c.gameType);
     LaunchFixture f;
-    f.program.Settings.GameType = c.gameType;
-    f.program.Settings.DetectComParams = "J";
-    f.program.Settings.ComPortNumber = 1;
-    f.program.Settings.ModemRole = "E";
-    f.program.Settings.PlayerCount = 2;
+    f.SetGameType(c.gameType);
     f.files.Add(kBatchPath, "@ECHO OFF\r\nDOOM2 @SET\r\n");
     f.keyboard.Line("J").Line("D");
 
     EXPECT_EQ(f.LaunchToEnd(), 0);
 
-    EXPECT_EQ(f.commands.lines, (std::vector<std::string>{"attrib +h C:\\SPIELE\\DOOM2\\SET >nul ",
-                                                          "cd C:\\SPIELE\\DOOM2 >nul"}));
+    EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kHideSet, "cd C:\\SPIELE\\DOOM2 >nul"}));
     EXPECT_EQ(f.program.KeystrokeText, std::string(c.command) + "\r\r");
     EXPECT_EQ(f.typeAhead.stored, std::string(c.command) + "\r\r");
     // The direct road leaves an earlier batch file alone.
-    EXPECT_EQ(f.files.replaced, std::vector<std::string>{kGameDir + "SET"});
+    EXPECT_EQ(f.files.replaced, std::vector<std::string>{kSetPath});
     EXPECT_EQ(f.Row(1), Padded(f.program.TitleLine()));
     EXPECT_EQ(f.program.Screen.At(1, 1).attribute, ColourAttribute(14, 4));
     EXPECT_EQ(f.Row(3), Padded(Cp437(c.directLine)));
@@ -199,14 +199,14 @@ TEST(LaunchGame, OtherStartAnswersAreAskedAgainOnRow23) {
 
 TEST(LaunchGame, RejectedSummaryWritesNothingAndReturns) {
   LaunchFixture f;
-  f.files.Add(kGameDir + "SET", "-OLD\r\n");
+  f.files.Add(kSetPath, "-OLD\r\n");
   f.keyboard.Line("n");
   f.program.LaunchGame();
   EXPECT_EQ(f.program.Settings.Confirmed, "N");
   EXPECT_TRUE(f.files.replaced.empty());
   EXPECT_TRUE(f.commands.lines.empty());
   EXPECT_TRUE(f.typeAhead.stored.empty());
-  EXPECT_EQ(f.files.Content(kGameDir + "SET"), "-OLD\r\n");
+  EXPECT_EQ(f.files.Content(kSetPath), "-OLD\r\n");
   EXPECT_TRUE(f.keyboard.keys.empty());
 }
 

@@ -5,17 +5,19 @@
 #include <functional>
 
 #include "fakes.h"
+#include "launch_fixtures.h"
+#include "serial_duel.h"
 
 namespace torvelin {
 namespace {
 
 using testing::ProgramFixture;
 
-const std::string kGameDir = "C:\\SPIELE\\DOOM2\\";
-const std::string kSetPath = kGameDir + "SET";
-const std::string kHideSet = "attrib +h C:\\SPIELE\\DOOM2\\SET >nul ";
+using testing::kGameDir;
+using testing::kHideSet;
+using testing::kSetPath;
 
-// A serial game without port detection, level warp and most further switches.
+// The serial duel: a serial game without port detection, level warp and most further switches.
 GameSettings SerialExample() {
   GameSettings s;
   s.GameType = "S";
@@ -62,42 +64,20 @@ std::string WrittenSet(const GameSettings& settings) {
 }
 
 TEST(ResponseFile, SerialGameWithAllPortParametersByteForByte) {
-  EXPECT_EQ(WrittenSet(SerialExample()),
-            "-COM1\r\n"
-            "-16550\r\n"
-            "-38400\r\n"
-            "-IRQ 4 \r\n"
-            "-PORT 0x3F8\r\n"
-            "-WARP 7 \r\n"
-            "-SKILL 4 \r\n"
-            "-FAST\r\n"
-            "-DEATHMATCH\r\n"
-            "-ALTDEATH\r\n"
-            "-TIMER 20 \r\n"
-            "-TURBO 150 \r\n"
-            "-NOJOY\r\n"
-            "-NOMUSIC\r\n"
-            "-RECORD DUEL1\r\n"
-            "-MAXDEMO 256 \r\n"
-            "-FILE MAPS1.WAD\r\n");
+  EXPECT_EQ(WrittenSet(SerialExample()), duel::kSerialResponseFile);
 }
 
 TEST(ResponseFile, GameTypeBlockOfDetectedSerialAndOfNetworkGame) {
-  const std::string commonTail =
-      "-WARP 7 \r\n-SKILL 4 \r\n-FAST\r\n-DEATHMATCH\r\n-ALTDEATH\r\n-TIMER 20 \r\n"
-      "-TURBO 150 \r\n-NOJOY\r\n-NOMUSIC\r\n-RECORD DUEL1\r\n-MAXDEMO 256 \r\n"
-      "-FILE MAPS1.WAD\r\n";
-
   GameSettings detected = SerialExample();
   detected.DetectComParams = "J";
-  EXPECT_EQ(WrittenSet(detected), "-COM1\r\n" + commonTail);
+  EXPECT_EQ(WrittenSet(detected), "-COM1\r\n" + duel::kSwitches);
 
   // The serial fields still hold their values; a network game writes none of them.
   GameSettings network = SerialExample();
   network.GameType = "I";
   network.PlayerCount = 3;
   network.IpxPort = 5000;
-  EXPECT_EQ(WrittenSet(network), "-NODES 3 \r\n-PORT 5000 \r\n" + commonTail);
+  EXPECT_EQ(WrittenSet(network), "-NODES 3 \r\n-PORT 5000 \r\n" + duel::kSwitches);
 }
 
 struct LineCase {
@@ -231,10 +211,7 @@ class IneffectiveCommands : public CommandInterpreter {
 
 struct SurvivingFileFixture {
   SurvivingFileFixture() {
-    program.GameDir = kGameDir;
-    program.Settings.GameType = "N";
-    program.Settings.StartMode = "L";
-    program.Settings.StartLevel = 1;
+    testing::SetUpNormalLevelWarp(program);
     files.Add(kSetPath, "-OLD 1 \r\n-NOJOY\r\n");
   }
   testing::FakeConsole console;
@@ -247,9 +224,7 @@ struct SurvivingFileFixture {
 
 TEST(ResponseFile, EarlierFileIsReplacedWithoutRemovingItFirst) {
   ProgramFixture f;
-  f.program.GameDir = kGameDir;
-  f.program.Settings.StartMode = "L";
-  f.program.Settings.StartLevel = 1;
+  testing::SetUpNormalLevelWarp(f.program);
   f.files.Add(kSetPath, "-OLD 1 \r\n");
   f.program.WriteResponseFile();
   EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kHideSet}));

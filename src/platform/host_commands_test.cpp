@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "host_fixtures.h"
 
 namespace torvelin {
 namespace {
@@ -15,36 +15,18 @@ namespace fs = std::filesystem;
 
 class HostCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/torvelin-commands-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = fs::canonical(pattern);
-    savedCwd = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(savedCwd);
-    fs::remove_all(dir);
-  }
-
   void Write(const std::string& name, mode_t mode = 0644, const std::string& content = "data") {
-    fs::create_directories(fs::path(dir + "/" + name).parent_path());
-    std::ofstream(dir + "/" + name, std::ios::binary | std::ios::trunc) << content;
-    ASSERT_EQ(::chmod((dir + "/" + name).c_str(), mode), 0);
+    scratch.Write(name, content, mode);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+  std::string Read(const std::string& name) { return scratch.Read(name); }
+  mode_t Mode(const std::string& name) { return scratch.Mode(name); }
+  bool Exists(const std::string& name) {
+    return fs::exists(fs::symlink_status(scratch.Path(name)));
   }
-  mode_t Mode(const std::string& name) {
-    struct stat status;
-    EXPECT_EQ(::stat((dir + "/" + name).c_str(), &status), 0) << name;
-    return status.st_mode & 07777;
-  }
-  bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(dir + "/" + name)); }
 
-  std::string dir, savedCwd;
+  testing::TemporaryDirectory scratch{"commands"};
+  testing::WorkingDirectoryKeeper workingDirectory;
+  const std::string& dir = scratch.Path();
   HostFiles files;
   HostCommandInterpreter commands{files};
 };
@@ -131,7 +113,7 @@ TEST_F(HostCommandsTest, CdChangesAndRecordsTheDirectory) {
 
 TEST_F(HostCommandsTest, ABareDriveRecordsNothing) {
   commands.Run("cd C:");
-  EXPECT_EQ(fs::current_path(), savedCwd);
+  EXPECT_EQ(fs::current_path(), workingDirectory.Saved());
   EXPECT_FALSE(commands.RecordedDirectory().has_value());
 }
 

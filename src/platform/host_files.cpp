@@ -68,29 +68,15 @@ std::string Join(const std::string& directory, const std::string& name) {
 std::u32string FoldedName(std::string_view text) {
   std::u32string folded;
   for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    char32_t c = byte;
-    std::size_t length = 1;
-    if (byte >= 0xC0 && byte < 0xF8) {
-      length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-      c = byte & (0x7F >> length);
-      for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-          length = 0;
-          break;
-        }
-        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      }
-    } else if (byte >= 0x80) {
-      length = 0;
-    }
-    if (length == 0) {
-      c = 0x110000 + byte;
-      length = 1;
+    Utf8Char character = DecodeUtf8(text, i);
+    char32_t c = character.codePoint;
+    if (character.status == Utf8Char::Status::kValid) {
+      i += character.length;
+    } else {
+      c = 0x110000 + static_cast<unsigned char>(text[i++]);
     }
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
     folded += c;
-    i += length;
   }
   return folded;
 }

@@ -11,9 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "host_fixtures.h"
 #include "platform/cp437.h"
 
 namespace torvelin {
@@ -23,29 +22,11 @@ namespace fs = std::filesystem;
 
 class HostFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/torvelin-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   void Write(const std::string& name, const std::string& content, mode_t mode = 0644) {
-    fs::create_directories(fs::path(dir + "/" + name).parent_path());
-    std::ofstream(dir + "/" + name, std::ios::binary) << content;
-    ASSERT_EQ(::chmod((dir + "/" + name).c_str(), mode), 0);
+    scratch.Write(name, content, mode);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-  mode_t Mode(const std::string& name) {
-    struct stat status;
-    EXPECT_EQ(::stat((dir + "/" + name).c_str(), &status), 0) << name;
-    return status.st_mode & 07777;
-  }
+  std::string Read(const std::string& name) { return scratch.Read(name); }
+  mode_t Mode(const std::string& name) { return scratch.Mode(name); }
   std::vector<std::string> Names(const std::string& sub = "") {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir + "/" + sub)) {
@@ -55,7 +36,8 @@ class HostFilesTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  testing::TemporaryDirectory scratch{"files"};
+  const std::string& dir = scratch.Path();
   HostFiles files;
 };
 
@@ -78,6 +60,15 @@ TEST_F(HostFilesTest, HostPathFindsNamesWithoutRegardToCaseAndSeparator) {
       {"/SPIELE/FEHLT/doom2/set", "/Spiele/FEHLT/doom2/set"},
   };
   for (const auto& c : cases) EXPECT_EQ(files.HostPath(dir + c.dos), dir + c.host) << c.dos;
+}
+
+// An overlong form of "A" is no letter: each of its bytes stands for itself, so the name is
+// neither another spelling of "a" nor a single character.
+TEST_F(HostFilesTest, BytesThatAreNotValidUtf8MatchOnlyThemselves) {
+  Write("\xC1\x81", "overlong");
+  EXPECT_EQ(files.HostPath(dir + "/A"), dir + "/A");
+  EXPECT_EQ(files.HostPaths(dir + "/?"), std::vector<std::string>{});
+  EXPECT_EQ(files.HostPaths(dir + "/??"), std::vector<std::string>{dir + "/\xC1\x81"});
 }
 
 TEST_F(HostFilesTest, ExactSpellingWinsThenTheFirstInSortedOrder) {

@@ -88,35 +88,13 @@ bool IsIntermediateByte(unsigned char c) {
 }
 
 /// One UTF-8 character at the start of `bytes` (which starts with a byte of 0x80 or more).
-Step DecodeUtf8(std::string_view bytes) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-  } else {
-    return Step{false, 1, {}};  // a stray continuation byte or an invalid lead byte
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= bytes.size()) return Partial();
-    auto next = static_cast<unsigned char>(bytes[k]);
-    if ((next & 0xC0) != 0x80) return Step{false, k, {}};  // broken: resume at `next`
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-  if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return Step{false, length, {}};
-  }
-  auto code = Cp437FromCodePoint(codePoint);
-  if (!code) return Step{false, length, {}};
-  return Step{false, length, std::string(1, static_cast<char>(*code))};
+Step DecodeCharacter(std::string_view bytes) {
+  Utf8Char character = DecodeUtf8(bytes, 0);
+  if (character.status == Utf8Char::Status::kIncomplete) return Partial();
+  if (character.status == Utf8Char::Status::kInvalid) return Step{false, character.length, {}};
+  auto code = Cp437FromCodePoint(character.codePoint);
+  if (!code) return Step{false, character.length, {}};
+  return Step{false, character.length, std::string(1, static_cast<char>(*code))};
 }
 
 const KeyDecoder::Sequence* Find(const std::vector<KeyDecoder::Sequence>& table,
@@ -194,8 +172,8 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
   if (second == kEsc) return Step{false, 1, std::string(1, keys::kEscape)};
   if (second == '[') return DecodeCsi(table, bytes);
   if (second == 'O') return DecodeSs3(table, bytes);
-  if (second < 0x80) return Step{false, 2, {}};  // Alt with an ASCII key
-  Step character = DecodeUtf8(bytes.substr(1));  // Alt with a non-ASCII key
+  if (second < 0x80) return Step{false, 2, {}};       // Alt with an ASCII key
+  Step character = DecodeCharacter(bytes.substr(1));  // Alt with a non-ASCII key
   if (character.partial) return character;
   return Step{false, 1 + character.length, {}};
 }
@@ -214,7 +192,7 @@ Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
     case 0:
       return Step{false, 1, {}};  // Ctrl+Space; a lone 0 would read as an extended key
     default:
-      if (byte >= 0x80) return DecodeUtf8(bytes);
+      if (byte >= 0x80) return DecodeCharacter(bytes);
       return Step{false, 1, std::string(1, static_cast<char>(byte))};
   }
 }

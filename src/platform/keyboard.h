@@ -23,7 +23,9 @@ inline constexpr char kPageDown = 81;
 inline constexpr char kInsert = 82;
 inline constexpr char kDelete = 83;
 /// The key text of an extended key.
-inline std::string Extended(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string Extended(char scanCode) {
+  return std::string{'\0', scanCode};
+}
 }  // namespace keys
 
 class Keyboard {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "host_fixtures.h"
 #include "platform/program_end.h"
 
 namespace torvelin {
@@ -19,23 +20,14 @@ namespace {
 
 /// A pseudo-terminal of 80 x 25 on which a child process uses a Terminal as the program does.
 /// The test keeps the slave side open, so the input queue outlives the child and can be read.
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public testing::PseudoTerminalTest {
  protected:
   void SetUp() override {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(slave, 0);
+    ASSERT_NO_FATAL_FAILURE(PseudoTerminalTest::SetUp());
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &size), 0);
-  }
-  void TearDown() override {
-    ::close(slave);
-    ::close(master);
   }
 
   /// Runs `use` in a child on the pseudo-terminal after `typed` was typed; its exit status.
@@ -82,8 +74,6 @@ class TerminalTest : public ::testing::Test {
     }
     return input;
   }
-
-  int master = -1, slave = -1;
 };
 
 TEST_F(TerminalTest, WaitingForAKeyLeavesItForTheShell) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host_fixtures.h"
+
 namespace torvelin {
 namespace {
 
@@ -99,15 +101,10 @@ TEST(ShellKeystrokeTest, UmlautsGoInAsUtf8AndControlCharactersNotAtAll) {
 }
 
 /// A pseudo-terminal whose slave side plays the program's terminal, in raw mode like it.
-class TypeAheadTest : public ::testing::Test {
+class TypeAheadTest : public testing::PseudoTerminalTest {
  protected:
   void SetUp() override {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(slave, 0);
+    ASSERT_NO_FATAL_FAILURE(PseudoTerminalTest::SetUp());
     struct termios modes;
     ASSERT_EQ(::tcgetattr(slave, &modes), 0);
     ::cfmakeraw(&modes);
@@ -115,13 +112,6 @@ class TypeAheadTest : public ::testing::Test {
     char probe = 'p';
     stores = ::ioctl(slave, TIOCSTI, &probe) == 0;
     Drained();
-    savedCwd = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(savedCwd);
-    if (!scratch.empty()) fs::remove_all(scratch);
-    ::close(slave);
-    ::close(master);
   }
 
   /// Keys typed on the keyboard, waiting in the input queue before the program stores any.
@@ -156,17 +146,15 @@ class TypeAheadTest : public ::testing::Test {
     return stored;
   }
 
+  /// A directory `name` in the scratch directory.
   std::string MakeScratch(const std::string& name) {
-    char pattern[] = "/tmp/torvelin-typeahead-XXXXXX";
-    EXPECT_NE(::mkdtemp(pattern), nullptr);
-    scratch = fs::canonical(pattern);
-    fs::create_directory(scratch + "/" + name);
-    return scratch + "/" + name;
+    fs::create_directory(scratch.Path(name));
+    return scratch.Path(name);
   }
 
-  int master = -1, slave = -1;
   bool stores = false;
-  std::string savedCwd, scratch;
+  testing::TemporaryDirectory scratch{"typeahead"};
+  testing::WorkingDirectoryKeeper workingDirectory;
   HostFiles files;
   HostCommandInterpreter commands{files};
 };

@@ -9,9 +9,9 @@
 namespace torvelin {
 
 struct GameSettings {
-  std::string GameType;         // "N" normal, "S" serial, "M" modem, "I" IPX network
-  std::string ModemRole;        // "A" dial, "E" wait for the call
-  std::string PhoneNumber;      // as typed, not upper-cased
+  std::string GameType;     // "N" normal, "S" serial, "M" modem, "I" IPX network
+  std::string ModemRole;    // "A" dial, "E" wait for the call
+  std::string PhoneNumber;  // as typed, not upper-cased
   std::int16_t ComPortNumber = 0;
   std::string DetectComParams;  // "J"/"N"
   std::int16_t UartType = 0;    // 8250 or 16550
@@ -19,8 +19,8 @@ struct GameSettings {
   std::string ComAddress;       // upper-cased as typed, or "0x3F8"
   float BaudRate = 0;           // 9600, 14400, 38400, 57600
   std::int16_t PlayerCount = 0;
-  float IpxPort = 0;            // 0 to 64000, fractions included
-  std::string StartMode;        // "L" level warp, "S" savegame, "D" demo
+  float IpxPort = 0;      // 0 to 64000, fractions included
+  std::string StartMode;  // "L" level warp, "S" savegame, "D" demo
   std::int16_t StartLevel = 0;
   std::int16_t SkillLevel = 0;
   std::int16_t SavegameSlot = 0;  // list position 1 to 6 (game slot + 1)
@@ -47,7 +47,7 @@ struct GameSettings {
   std::string WadName;  // without ".WAD"
   std::string EditChatMacros;
   std::string Confirmed;
-  std::string LaunchChoice;  // "D" direct start, "S" write START.BAT
+  std::string LaunchChoice;          // "D" direct start, "S" write START.BAT
   std::int16_t SummaryRowShift = 0;  // row offset of the summary's WAD lines, 0 or 2
 };
 

@@ -4,19 +4,18 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "prompts.h"
 
 namespace torvelin {
 namespace {
 
+using namespace prompts;
+using testing::AskedOn;
 using testing::KeysExhausted;
 using testing::QuestionFixture;
 using Asked = testing::PromptRecordingKeyboard::Asked;
 
 constexpr int kStartRow = 5;
-
-Asked On(int row, const char* prompt) {
-  return {row, Cp437(prompt)};
-}
 
 using Reading = std::function<std::string(const GameSettings&)>;
 Reading Text(std::string GameSettings::*field) {
@@ -32,44 +31,6 @@ Reading Float(float GameSettings::*field) {
     return out.str();
   };
 }
-
-const char* const kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
-const char* const kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
-const char* const kPhone = "Telefonnummer : ";
-const char* const kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
-const char* const kDetect = "COM-Parameter erkennen lassen (J/N) : ";
-const char* const kUart = "Art des COM-PORTs (8250,16550) : ";
-const char* const kIrq = "IRQ des COM-PORTs (1-10) : ";
-const char* const kAddress = "Adresse des COM-PORTs (0x3F8) : ";
-const char* const kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
-const char* const kPlayers = "Anzahl der Spieler (2,3,4) : ";
-const char* const kIpx = "IPX-Netzwerksport (0-64000) : ";
-const char* const kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
-const char* const kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
-const char* const kPlayDemo = "Name der Demo : ";
-const char* const kLevel = "Startlevel (1-32) : ";
-const char* const kSkill = "Schwierigkeitsgrad (1-5) : ";
-const char* const kMonsters = "Monster ausschalten (N/J) : ";
-const char* const kRespawn = "Respawning Monsters (J/N) : ";
-const char* const kFast = "Schnellere Monster (J/N) : ";
-const char* const kDeathmatch = "Deathmatch (J/N) : ";
-const char* const kItems = "Respawning Items (J/N) : ";
-const char* const kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
-const char* const kMinutes = "Länge der Maximalspielzeit pro Level : ";
-const char* const kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
-const char* const kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
-const char* const kTurboFactor = "Turbofaktor (0-250) : ";
-const char* const kJoystick = "Joystick abschalten (N/J) : ";
-const char* const kMouse = "Maus abschalten (N/J) : ";
-const char* const kSound = "Sound abschalten (N/J) : ";
-const char* const kMusic = "Musik abschalten (N/J) : ";
-const char* const kEffects = "Soundeffekte abschalten (N/J) : ";
-const char* const kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
-const char* const kDemoName = "Name der Demo, max. 8 Zeichen : ";
-const char* const kDemoSize = "Länge der Demo in KB (128) : ";
-const char* const kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
-const char* const kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
-const char* const kChatMacros = "Chatmakros editieren (N/J) : ";
 
 /// One exchange: the prompt shown on `row`, and the line typed in answer (UTF-8).
 struct Step {
@@ -94,7 +55,7 @@ const std::vector<RoutineCase> kRoutineCases = {
     {"GameTypeAgainOnRow3", &Program::AskGameType, {{3, kGameType, "x"}, {3, kGameType, "i"}},
      Text(&GameSettings::GameType), "I", 5},
     {"ModemRoleDials", &Program::AskModemRole,
-     {{5, kModemRole, ""}, {5, kPhone, ""}, {5, kPhone, "0171 abc"}},
+     {{5, kModemRole, ""}, {5, kPhoneNumber, ""}, {5, kPhoneNumber, "0171 abc"}},
      Text(&GameSettings::PhoneNumber), "0171 abc", 6},
     {"ModemRoleWaits", &Program::AskModemRole, {{5, kModemRole, "e"}},
      Text(&GameSettings::ModemRole), "E", 6},
@@ -121,12 +82,12 @@ const std::vector<RoutineCase> kRoutineCases = {
      Float(&GameSettings::BaudRate), "9600", 5},
     {"PlayerCount", &Program::AskPlayerCount, {{5, kPlayers, "5"}, {5, kPlayers, ""}},
      Integer(&GameSettings::PlayerCount), "2", 6},
-    {"IpxPortEmptyIsZero", &Program::AskIpxPort, {{5, kIpx, ""}},
+    {"IpxPortEmptyIsZero", &Program::AskIpxPort, {{5, kIpxPort, ""}},
      Float(&GameSettings::IpxPort), "0", 6},
-    {"IpxPortTop", &Program::AskIpxPort, {{5, kIpx, "64000"}},
+    {"IpxPortTop", &Program::AskIpxPort, {{5, kIpxPort, "64000"}},
      Float(&GameSettings::IpxPort), "64000", 6},
     {"IpxPortOutOfRange", &Program::AskIpxPort,
-     {{5, kIpx, "64000.5"}, {5, kIpx, "-1"}, {5, kIpx, "1.5"}},
+     {{5, kIpxPort, "64000.5"}, {5, kIpxPort, "-1"}, {5, kIpxPort, "1.5"}},
      Float(&GameSettings::IpxPort), "1.5", 6},
     {"StartModeDemo", &Program::AskStartMode, {{5, kStartMode, "d"}},
      Text(&GameSettings::StartMode), "D", 6},
@@ -136,19 +97,20 @@ const std::vector<RoutineCase> kRoutineCases = {
     {"PlayDemoNameNotEmpty", &Program::AskPlayDemoName,
      {{5, kPlayDemo, ""}, {5, kPlayDemo, "demo1"}},
      Text(&GameSettings::PlayDemoName), "DEMO1", 6},
-    {"StartLevel", &Program::AskStartLevel, {{5, kLevel, "33"}, {5, kLevel, "32"}},
+    {"StartLevel", &Program::AskStartLevel, {{5, kStartLevel, "33"}, {5, kStartLevel, "32"}},
      Integer(&GameSettings::StartLevel), "32", 6},
     {"SkillLevel", &Program::AskSkillLevel, {{5, kSkill, "6"}, {5, kSkill, ""}},
      Integer(&GameSettings::SkillLevel), "1", 6},
-    {"MonstersOffWordJa", &Program::AskMonstersOff, {{5, kMonsters, "ja"}, {5, kMonsters, "j"}},
+    {"MonstersOffWordJa", &Program::AskMonstersOff,
+     {{5, kMonstersOff, "ja"}, {5, kMonstersOff, "j"}},
      Text(&GameSettings::MonstersOff), "J", 6},
-    {"RespawnMonsters", &Program::AskRespawnMonsters, {{5, kRespawn, ""}},
+    {"RespawnMonsters", &Program::AskRespawnMonsters, {{5, kRespawnMonsters, ""}},
      Text(&GameSettings::RespawnMonsters), "J", 6},
-    {"FastMonsters", &Program::AskFastMonsters, {{5, kFast, "n"}},
+    {"FastMonsters", &Program::AskFastMonsters, {{5, kFastMonsters, "n"}},
      Text(&GameSettings::FastMonsters), "N", 6},
     {"Deathmatch", &Program::AskDeathmatch, {{5, kDeathmatch, ""}},
      Text(&GameSettings::Deathmatch), "J", 6},
-    {"RespawnItems", &Program::AskRespawnItems, {{5, kItems, ""}},
+    {"RespawnItems", &Program::AskRespawnItems, {{5, kRespawnItems, ""}},
      Text(&GameSettings::RespawnItems), "J", 6},
     {"TimeLimitMinutesOnTheSameRow", &Program::AskTimeLimit,
      {{5, kTimeLimit, ""}, {5, kMinutes, ""}, {5, kMinutes, "-3"}, {5, kMinutes, "1"}},
@@ -201,7 +163,7 @@ TEST_P(QuestionRoutine, AsksOnItsRowUntilAcceptedAndStores) {
   std::vector<Asked> expected;
   for (const Step& step : c.dialogue) {
     f.keyboard.Line(Cp437(step.answer));
-    expected.push_back(On(step.row, step.prompt));
+    expected.push_back(AskedOn(step.row, step.prompt));
   }
   (f.program.*c.routine)();
   EXPECT_EQ(f.keyboard.asked, expected);
@@ -219,7 +181,7 @@ TEST(QuestionRoutines, StoreARefusedAnswerAtOnce) {
   f.keyboard.Line("5");
   EXPECT_THROW(f.program.AskComPortNumber(), KeysExhausted);
   EXPECT_EQ(f.program.Settings.ComPortNumber, 5);
-  EXPECT_EQ(f.keyboard.asked, (std::vector<Asked>{On(5, kComPort), On(5, kComPort)}));
+  EXPECT_EQ(f.keyboard.asked, (std::vector<Asked>{AskedOn(5, kComPort), AskedOn(5, kComPort)}));
 
   f.keyboard.Line("ja");
   EXPECT_THROW(f.program.AskMonstersOff(), KeysExhausted);
@@ -258,23 +220,24 @@ TEST(OtherSwitches, NoAsksNothingMoreAndLeavesTheRow) {
   f.keyboard.Line("");
   f.program.AskOtherSwitches();
   EXPECT_EQ(f.program.Settings.OtherSwitches, "N");
-  EXPECT_EQ(f.keyboard.asked, (std::vector<Asked>{On(3, kOtherSwitches)}));
+  EXPECT_EQ(f.keyboard.asked, (std::vector<Asked>{AskedOn(3, kOtherSwitches)}));
   EXPECT_EQ(f.program.QuestionRow, 3);
   EXPECT_EQ(f.program.Screen.RowText(25).substr(26, 30), "RETURN = Erstes in der Klammer");
 }
 
 std::vector<Asked> FurtherSwitches(bool recordDemo) {
-  std::vector<Asked> asked = {On(3, kOtherSwitches), On(3, kTurbo),     On(4, kJoystick),
-                              On(5, kMouse),         On(6, kSound),     On(7, kMusic),
-                              On(8, kEffects),       On(9, kRecordDemo)};
+  std::vector<Asked> asked = {AskedOn(3, kOtherSwitches), AskedOn(3, kTurbo),
+                              AskedOn(4, kJoystick),      AskedOn(5, kMouse),
+                              AskedOn(6, kSound),         AskedOn(7, kMusic),
+                              AskedOn(8, kEffects),       AskedOn(9, kRecordDemo)};
   int row = 10;
   if (recordDemo) {
-    asked.push_back(On(9, kDemoName));
-    asked.push_back(On(10, kDemoSize));
+    asked.push_back(AskedOn(9, kDemoName));
+    asked.push_back(AskedOn(10, kDemoSize));
     row = 11;
   }
-  asked.push_back(On(row, kLoadWad));
-  asked.push_back(On(row + 1, kChatMacros));
+  asked.push_back(AskedOn(row, kLoadWad));
+  asked.push_back(AskedOn(row + 1, kChatMacros));
   return asked;
 }
 
@@ -301,7 +264,7 @@ TEST(OtherSwitches, AnyOtherAnswerCountsAsYes) {
   f.keyboard.Line("x");
   EXPECT_THROW(f.program.AskOtherSwitches(), KeysExhausted);
   EXPECT_EQ(f.program.Settings.OtherSwitches, "X");
-  EXPECT_EQ(f.keyboard.asked.back(), On(3, kTurbo));
+  EXPECT_EQ(f.keyboard.asked.back(), AskedOn(3, kTurbo));
 }
 
 TEST(OtherSwitches, SoundOffSkipsMusicAndEffects) {
@@ -309,7 +272,7 @@ TEST(OtherSwitches, SoundOffSkipsMusicAndEffects) {
   f.program.Settings.MusicOff = "J";
   f.keyboard.Line("j").Line("").Line("").Line("").Line("j").Line("").Line("").Line("");
   f.program.AskOtherSwitches();
-  EXPECT_EQ(f.keyboard.asked[5], On(7, kRecordDemo));
+  EXPECT_EQ(f.keyboard.asked[5], AskedOn(7, kRecordDemo));
   EXPECT_EQ(f.program.Settings.MusicOff, "J");
   EXPECT_EQ(f.program.Settings.EffectsOff, "");
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "fakes.h"
+#include "prompts.h"
 
 namespace torvelin {
 namespace {
@@ -44,8 +45,14 @@ SummaryScreen WithUnaskedSwitches(SummaryScreen rows) {
   return rows;
 }
 
-TEST(Summary, FirstPassNormalGameWithDefaults) {
+/// A program on fakes; each test fills in its settings `s`, then shows the summary.
+class Summary : public ::testing::Test {
+ protected:
   QuestionFixture f;
+  GameSettings& s = f.program.Settings;
+};
+
+TEST_F(Summary, FirstPassNormalGameWithDefaults) {
   for (int i = 0; i < 8; ++i) f.keyboard.Line("");
   f.program.AskGameType();
   f.program.NormalGame();
@@ -67,9 +74,7 @@ TEST(Summary, FirstPassNormalGameWithDefaults) {
   EXPECT_EQ(f.program.Screen.RowText(25).substr(26, 30), "RETURN = Erstes in der Klammer");
 }
 
-TEST(Summary, SerialGameWithDetectionCoversTheEarlierValues) {
-  QuestionFixture f;
-  GameSettings& s = f.program.Settings;
+TEST_F(Summary, SerialGameWithDetectionCoversTheEarlierValues) {
   s.GameType = "S";
   s.ComPortNumber = 2;
   s.DetectComParams = "J";
@@ -104,9 +109,7 @@ TEST(Summary, SerialGameWithDetectionCoversTheEarlierValues) {
                            }));
 }
 
-TEST(Summary, ModemGameWaitingForTheCall) {
-  QuestionFixture f;
-  GameSettings& s = f.program.Settings;
+TEST_F(Summary, ModemGameWaitingForTheCall) {
   s.GameType = "M";
   s.ModemRole = "E";
   s.PhoneNumber = "0171";  // from an earlier pass; not shown
@@ -129,18 +132,15 @@ TEST(Summary, ModemGameWaitingForTheCall) {
   }
 }
 
-TEST(Summary, ModemGameDialling) {
-  QuestionFixture f;
-  f.program.Settings.GameType = "M";
-  f.program.Settings.ModemRole = "A";
-  f.program.Settings.PhoneNumber = "0171 abc";
+TEST_F(Summary, ModemGameDialling) {
+  s.GameType = "M";
+  s.ModemRole = "A";
+  s.PhoneNumber = "0171 abc";
   f.program.ShowSummary();
   EXPECT_EQ(f.program.Screen.RowText(9).substr(39), Padded("Telefonnummer       : 0171 abc", 41));
 }
 
-TEST(Summary, NetworkGameNeverShowsDetection) {
-  QuestionFixture f;
-  GameSettings& s = f.program.Settings;
+TEST_F(Summary, NetworkGameNeverShowsDetection) {
   s.GameType = "I";
   s.PlayerCount = 3;
   s.IpxPort = 64000;
@@ -170,9 +170,7 @@ TEST(Summary, NetworkGameNeverShowsDetection) {
                 }));
 }
 
-TEST(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
-  QuestionFixture f;
-  GameSettings& s = f.program.Settings;
+TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   s.GameType = "N";
   s.StartMode = "D";
   s.PlayDemoName = "DEMO1";
@@ -239,7 +237,7 @@ TEST(Confirmation, AskedAgainOnRow23UntilJOrN) {
   f.program.QuestionRow = 9;
   f.keyboard.Line("x").Line("nein").Line("n");
   f.program.AskConfirmation();
-  const Asked confirmation{23, "Sind diese Angaben richtig (J/N) : "};
+  const Asked confirmation{23, prompts::kConfirmation};
   EXPECT_EQ(f.keyboard.asked, (std::vector<Asked>{confirmation, confirmation, confirmation}));
   EXPECT_EQ(f.program.Settings.Confirmed, "N");
   EXPECT_EQ(f.program.QuestionRow, 9);

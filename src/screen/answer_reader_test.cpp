@@ -146,37 +146,32 @@ TEST(AnswerReader, AskingOnARowClearsItInTheCurrentColoursFirst) {
 }
 
 TEST(AnswerReader, BackspaceTakesBackTheLastCharacterAlsoAcrossTheRowEnd) {
-  ProgramFixture fixture;
-  Program& program = fixture.program;
   // A prompt of 78 characters leaves two columns: "ab" ends row 3, "c" wraps to row 4.
   const std::string prompt(78, '.');
-  program.Screen.Locate(3, 1);
-  fixture.keyboard.Type("abc")
-      .Press("\b")
-      .Press("\b")
-      .Press(keys::Extended(keys::kLeft))
-      .Press("\x1b")
-      .Press("\t")
-      .Type("XY")
-      .Press("\r");
-  EXPECT_EQ(program.ReadTextAnswer(prompt), "aXY");
-  EXPECT_EQ(program.Screen.RowText(3), prompt + "aX");
-  EXPECT_EQ(Trimmed(program.Screen.RowText(4)), "Y");
-
-  ProgramFixture erased;
-  erased.program.Screen.Locate(3, 1);
-  erased.keyboard.Type("abc").Press("\b").Press("\b").Press("\r");
-  EXPECT_EQ(erased.program.ReadTextAnswer(prompt), "a");
-  EXPECT_EQ(erased.program.Screen.RowText(3), prompt + "a ");
-  EXPECT_EQ(Trimmed(erased.program.Screen.RowText(4)), "");
-
-  // "b" fills column 80; Backspace must take it, not the "a" before it.
-  ProgramFixture full;
-  full.program.Screen.Locate(3, 1);
-  full.keyboard.Type("ab").Press("\b").Type("Z").Press("\r");
-  EXPECT_EQ(full.program.ReadTextAnswer(prompt), "aZ");
-  EXPECT_EQ(full.program.Screen.RowText(3), prompt + "aZ");
-  EXPECT_EQ(Trimmed(full.program.Screen.RowText(4)), "");
+  const std::string left = keys::Extended(keys::kLeft);
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // each one key
+    std::string answer, row3, row4;
+  } cases[] = {
+      {"back over the row end, then keys that do nothing",
+       {"a", "b", "c", "\b", "\b", left, "\x1b", "\t", "X", "Y", "\r"},
+       "aXY",
+       prompt + "aX",
+       "Y"},
+      {"back over the row end", {"a", "b", "c", "\b", "\b", "\r"}, "a", prompt + "a ", ""},
+      // "b" fills column 80; Backspace must take it, not the "a" before it.
+      {"back from column 80", {"a", "b", "\b", "Z", "\r"}, "aZ", prompt + "aZ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture fixture;
+    fixture.program.Screen.Locate(3, 1);
+    for (const std::string& key : c.keys) fixture.keyboard.Press(key);
+    EXPECT_EQ(fixture.program.ReadTextAnswer(prompt), c.answer);
+    EXPECT_EQ(fixture.program.Screen.RowText(3), c.row3);
+    EXPECT_EQ(Trimmed(fixture.program.Screen.RowText(4)), c.row4);
+  }
 }
 
 TEST(AnswerReader, LineTakesAtMost255Characters) {

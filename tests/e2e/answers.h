@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "prompts.h"
 
 namespace torvelin::e2e {
 
@@ -16,16 +17,11 @@ using Answers = std::vector<std::pair<std::string, std::string>>;
 /// A normal game from level 7 on skill 3 without respawning or fast monsters, started directly.
 inline Answers DirectNormalGame() {
   return {
-      {"Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ", ""},
-      {"Levelwarp, Savegame oder Demo (L/S/D) : ", ""},
-      {"Startlevel (1-32) : ", "7"},
-      {"Schwierigkeitsgrad (1-5) : ", "3"},
-      {"Monster ausschalten (N/J) : ", ""},
-      {"Respawning Monsters (J/N) : ", "n"},
-      {"Schnellere Monster (J/N) : ", "n"},
-      {"Wollen Sie sonstige Schalter benutzen (N/J) : ", ""},
-      {"Sind diese Angaben richtig (J/N) : ", ""},
-      {"START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ", ""},
+      {prompts::kGameType, ""},      {prompts::kStartMode, ""},
+      {prompts::kStartLevel, "7"},   {prompts::kSkill, "3"},
+      {prompts::kMonstersOff, ""},   {prompts::kRespawnMonsters, "n"},
+      {prompts::kFastMonsters, "n"}, {prompts::kOtherSwitches, ""},
+      {prompts::kConfirmation, ""},  {prompts::kLaunchChoice, ""},
   };
 }
 

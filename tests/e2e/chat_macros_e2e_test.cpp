@@ -16,17 +16,17 @@
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "platform/cp437.h"
+#include "prompts.h"
 #include "sample_installation.h"
 
 namespace torvelin::e2e {
 namespace {
 
+using namespace prompts;
 using Macros = std::array<std::string, 10>;
 
 const std::string kFooter =
     "ENTF= Macro löschen  RETURN= Macros speichern  ESC= Abbruch  EINFG= Macro ändern";
-const std::string kConfirmationPrompt = "Sind diese Angaben richtig (J/N) : ";
-const std::string kStartPrompt = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
 
 // The shipped colour scheme.
 constexpr CellColours kNormal{7, 0, false};
@@ -36,23 +36,11 @@ constexpr CellColours kHighlight{15, 4, false};
 // one of them left at its default, and the chat macro editor asked for.
 Answers ToTheChatMacroEditor() {
   return {
-      {"Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ", "N"},
-      {"Levelwarp, Savegame oder Demo (L/S/D) : ", "L"},
-      {"Startlevel (1-32) : ", ""},
-      {"Schwierigkeitsgrad (1-5) : ", ""},
-      {"Monster ausschalten (N/J) : ", ""},
-      {"Respawning Monsters (J/N) : ", ""},
-      {"Schnellere Monster (J/N) : ", ""},
-      {"Wollen Sie sonstige Schalter benutzen (N/J) : ", "J"},
-      {"Wollen Sie TURBO für ihren Spieler (N/J) : ", ""},
-      {"Joystick abschalten (N/J) : ", ""},
-      {"Maus abschalten (N/J) : ", ""},
-      {"Sound abschalten (N/J) : ", ""},
-      {"Musik abschalten (N/J) : ", ""},
-      {"Soundeffekte abschalten (N/J) : ", ""},
-      {"Wollen Sie eine Demo aufzeichnen (N/J) : ", ""},
-      {"Wollen Sie eine WAD-Datei zuladen (N/J) : ", ""},
-      {"Chatmakros editieren (N/J) : ", "J"},
+      {kGameType, "N"},   {kStartMode, "L"},      {kStartLevel, ""},   {kSkill, ""},
+      {kMonstersOff, ""}, {kRespawnMonsters, ""}, {kFastMonsters, ""}, {kOtherSwitches, "J"},
+      {kTurbo, ""},       {kJoystick, ""},        {kMouse, ""},        {kSound, ""},
+      {kMusic, ""},       {kEffects, ""},         {kRecordDemo, ""},   {kLoadWad, ""},
+      {kChatMacros, "J"},
   };
 }
 
@@ -137,7 +125,7 @@ class ChatMacroE2eTest : public ::testing::Test {
 
   /// Confirms the summary and takes the batch road, which ends the program.
   void FinishThroughTheBatchRoad(PtySession& session) {
-    ASSERT_TRUE(Answer(session, {{kConfirmationPrompt, "J"}, {kStartPrompt, "S"}}));
+    ASSERT_TRUE(Answer(session, {{kConfirmation, "J"}, {kLaunchChoice, "S"}}));
     EXPECT_EQ(session.WaitForExit(), 0) << session.Screen().Dump();
     EXPECT_EQ(PtySession::ModeDifferences(session.ModesBefore(), session.ModesNow()), "");
     EXPECT_TRUE(session.Screen().Cursor().visible);
@@ -213,7 +201,7 @@ TEST_P(ChatMacroLayoutE2eTest, InsEditsAndDelClearsAnEntryAndEnterReplacesJustTh
   const auto before = installation.GameDirContents();
   const auto identityBefore = Identify(installation.GameDir() / "DEFAULT.CFG");
   session->Press(Key::kEnter);
-  ASSERT_TRUE(session->WaitForPrompt(kConfirmationPrompt)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
 
   Macros expected = kMacros;
   expected[2] = "Gute Jagd!";
@@ -261,7 +249,7 @@ TEST_F(ChatMacroE2eTest, EscAfterEditsLeavesTheFileAsItWas) {
   ASSERT_TRUE(WaitForList(*session, edited, 2)) << screen.Dump();
 
   session->Press(Key::kEsc);
-  ASSERT_TRUE(session->WaitForPrompt(kConfirmationPrompt)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
   EXPECT_EQ(installation.GameDirContents(), before);
   const auto identityAfter = Identify(installation.GameDir() / "DEFAULT.CFG");
   ASSERT_TRUE(identityBefore && identityAfter);
@@ -308,7 +296,7 @@ TEST_F(ChatMacroE2eTest, UpperCaseRAndSEditAndClearAndASecondVisitReadsTheSavedF
   EXPECT_FALSE(screen.Cursor().visible);
   session->Press(Key::kEnter);
 
-  ASSERT_TRUE(session->WaitForPrompt(kConfirmationPrompt)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
   Macros expected = kMacros;
   expected[1] = "Hallo Jäger";
   expected[3] = "no macro";
@@ -323,7 +311,7 @@ TEST_F(ChatMacroE2eTest, UpperCaseRAndSEditAndClearAndASecondVisitReadsTheSavedF
   ASSERT_TRUE(WaitForList(*session, expected, 1)) << screen.Dump();
   ExpectList(screen, expected, 1);
   session->Press(Key::kEsc);
-  ASSERT_TRUE(session->WaitForPrompt(kConfirmationPrompt)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
 
   FinishThroughTheBatchRoad(*session);
   EXPECT_EQ(Cfg(), saved);

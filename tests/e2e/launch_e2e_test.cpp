@@ -10,55 +10,19 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
+#include "prompts.h"
+#include "serial_duel.h"
 
 namespace torvelin::e2e {
 namespace {
 
-// The prompts, as the screens show them (UTF-8).
-const std::string kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
-const std::string kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
-const std::string kPhoneNumber = "Telefonnummer : ";
-const std::string kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
-const std::string kDetect = "COM-Parameter erkennen lassen (J/N) : ";
-const std::string kUart = "Art des COM-PORTs (8250,16550) : ";
-const std::string kIrq = "IRQ des COM-PORTs (1-10) : ";
-const std::string kAddress = "Adresse des COM-PORTs (0x3F8) : ";
-const std::string kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
-const std::string kPlayers = "Anzahl der Spieler (2,3,4) : ";
-const std::string kIpxPort = "IPX-Netzwerksport (0-64000) : ";
-const std::string kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
-const std::string kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
-const std::string kPlayDemo = "Name der Demo : ";
-const std::string kLevel = "Startlevel (1-32) : ";
-const std::string kSkill = "Schwierigkeitsgrad (1-5) : ";
-const std::string kMonstersOff = "Monster ausschalten (N/J) : ";
-const std::string kRespawn = "Respawning Monsters (J/N) : ";
-const std::string kFast = "Schnellere Monster (J/N) : ";
-const std::string kDeathmatch = "Deathmatch (J/N) : ";
-const std::string kRespawnItems = "Respawning Items (J/N) : ";
-const std::string kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
-const std::string kMinutes = "Länge der Maximalspielzeit pro Level : ";
-const std::string kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
-const std::string kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
-const std::string kTurboFactor = "Turbofaktor (0-250) : ";
-const std::string kJoystick = "Joystick abschalten (N/J) : ";
-const std::string kMouse = "Maus abschalten (N/J) : ";
-const std::string kSound = "Sound abschalten (N/J) : ";
-const std::string kMusic = "Musik abschalten (N/J) : ";
-const std::string kEffects = "Soundeffekte abschalten (N/J) : ";
-const std::string kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
-const std::string kRecordName = "Name der Demo, max. 8 Zeichen : ";
-const std::string kRecordSize = "Länge der Demo in KB (128) : ";
-const std::string kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
-const std::string kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
-const std::string kChatMacros = "Chatmakros editieren (N/J) : ";
-const std::string kConfirm = "Sind diese Angaben richtig (J/N) : ";
-const std::string kStart = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
+using namespace prompts;
 
 const std::string kQuestionFooter =
     std::string(26, ' ') + "RETURN = Erstes in der Klammer" + std::string(24, ' ');
@@ -79,35 +43,21 @@ std::string ReadHostFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A serial duel on COM 1 with the port set by hand, then everything from the start mode to the
-// confirmation.
+// The serial duel (serial_duel.h) on COM 1 with the port set by hand, then everything from the
+// start mode to the confirmation.
 const Answers kDuelComPort = {
     {kComPort, "1"}, {kDetect, "N"}, {kUart, "16550"},
     {kIrq, "4"},     {kAddress, ""}, {kBaud, "38400"},
 };
 const Answers kDuelGame = {
-    {kStartModeNoDemo, "L"}, {kLevel, "7"},    {kSkill, "4"},         {kMonstersOff, "N"},
-    {kRespawn, "N"},         {kFast, "J"},     {kDeathmatch, "J"},    {kRespawnItems, "J"},
-    {kTimeLimit, "J"},       {kMinutes, "20"}, {kOtherSwitches, "J"}, {kTurbo, "J"},
-    {kTurboFactor, "150"},   {kJoystick, "J"}, {kMouse, "N"},         {kSound, "N"},
-    {kMusic, "J"},           {kEffects, "N"},  {kRecordDemo, "J"},    {kRecordName, "DUEL1"},
-    {kRecordSize, "256"},    {kLoadWad, "J"},  {kWadName, "MAPS1"},   {kChatMacros, "N"},
-    {kConfirm, "J"},
+    {kStartModeNoDemo, "L"}, {kStartLevel, "7"},   {kSkill, "4"},         {kMonstersOff, "N"},
+    {kRespawnMonsters, "N"}, {kFastMonsters, "J"}, {kDeathmatch, "J"},    {kRespawnItems, "J"},
+    {kTimeLimit, "J"},       {kMinutes, "20"},     {kOtherSwitches, "J"}, {kTurbo, "J"},
+    {kTurboFactor, "150"},   {kJoystick, "J"},     {kMouse, "N"},         {kSound, "N"},
+    {kMusic, "J"},           {kEffects, "N"},      {kRecordDemo, "J"},    {kDemoName, "DUEL1"},
+    {kDemoSize, "256"},      {kLoadWad, "J"},      {kWadName, "MAPS1"},   {kChatMacros, "N"},
+    {kConfirmation, "J"},
 };
-// The duel's switches after the game-type lines, the same for every game type.
-const std::string kDuelSwitches =
-    "-WARP 7 \r\n"
-    "-SKILL 4 \r\n"
-    "-FAST\r\n"
-    "-DEATHMATCH\r\n"
-    "-ALTDEATH\r\n"
-    "-TIMER 20 \r\n"
-    "-TURBO 150 \r\n"
-    "-NOJOY\r\n"
-    "-NOMUSIC\r\n"
-    "-RECORD DUEL1\r\n"
-    "-MAXDEMO 256 \r\n"
-    "-FILE MAPS1.WAD\r\n";
 
 /// A response file from an earlier run, longer than every new one, so that a new file written
 /// after it instead of in its place shows.
@@ -171,46 +121,32 @@ TEST_P(ResponseFileE2eTest, TypedAnswersBecomeTheResponseFileInPlaceOfTheEarlier
 INSTANTIATE_TEST_SUITE_P(
     Games, ResponseFileE2eTest,
     ::testing::Values(
-        ResponseFileCase{"SerialDuel",
-                         Join({{{kGameType, "S"}}, kDuelComPort, kDuelGame, {{kStart, "S"}}}),
-                         "-COM1\r\n"
-                         "-16550\r\n"
-                         "-38400\r\n"
-                         "-IRQ 4 \r\n"
-                         "-PORT 0x3F8\r\n"
-                         "-WARP 7 \r\n"
-                         "-SKILL 4 \r\n"
-                         "-FAST\r\n"
-                         "-DEATHMATCH\r\n"
-                         "-ALTDEATH\r\n"
-                         "-TIMER 20 \r\n"
-                         "-TURBO 150 \r\n"
-                         "-NOJOY\r\n"
-                         "-NOMUSIC\r\n"
-                         "-RECORD DUEL1\r\n"
-                         "-MAXDEMO 256 \r\n"
-                         "-FILE MAPS1.WAD\r\n"},
-        // Started directly: the same file is written before the road is chosen.
         ResponseFileCase{
-            "SerialDuelWithDetection",
-            Join({{{kGameType, "S"}, {kComPort, "1"}, {kDetect, "J"}}, kDuelGame, {{kStart, "D"}}}),
-            "-COM1\r\n" + kDuelSwitches},
+            "SerialDuel",
+            Join({{{kGameType, "S"}}, kDuelComPort, kDuelGame, {{kLaunchChoice, "S"}}}),
+            duel::kSerialResponseFile},
+        // Started directly: the same file is written before the road is chosen.
+        ResponseFileCase{"SerialDuelWithDetection",
+                         Join({{{kGameType, "S"}, {kComPort, "1"}, {kDetect, "J"}},
+                               kDuelGame,
+                               {{kLaunchChoice, "D"}}}),
+                         "-COM1\r\n" + duel::kSwitches},
         ResponseFileCase{"DuelAsIpxGame",
                          Join({{{kGameType, "I"}, {kPlayers, "3"}, {kIpxPort, "5000"}},
                                kDuelGame,
-                               {{kStart, "S"}}}),
-                         "-NODES 3 \r\n-PORT 5000 \r\n" + kDuelSwitches},
+                               {{kLaunchChoice, "S"}}}),
+                         "-NODES 3 \r\n-PORT 5000 \r\n" + duel::kSwitches},
         ResponseFileCase{"NormalGameStartsWithTheWarp",
                          {{kGameType, "N"},
                           {kStartMode, "L"},
-                          {kLevel, "12"},
+                          {kStartLevel, "12"},
                           {kSkill, "3"},
                           {kMonstersOff, "N"},
-                          {kRespawn, "N"},
-                          {kFast, "N"},
+                          {kRespawnMonsters, "N"},
+                          {kFastMonsters, "N"},
                           {kOtherSwitches, "N"},
-                          {kConfirm, "J"},
-                          {kStart, "S"}},
+                          {kConfirmation, "J"},
+                          {kLaunchChoice, "S"}},
                          "-WARP 12 \r\n-SKILL 3 \r\n"},
         ResponseFileCase{"ModemGameAnswering",
                          {{kGameType, "M"},
@@ -218,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                           {kComPort, "2"},
                           {kDetect, "J"},
                           {kStartModeNoDemo, "L"},
-                          {kLevel, ""},
+                          {kStartLevel, ""},
                           {kSkill, ""},
                           {kMonstersOff, "J"},
                           {kDeathmatch, "N"},
                           {kOtherSwitches, "N"},
-                          {kConfirm, "J"},
-                          {kStart, "S"}},
+                          {kConfirmation, "J"},
+                          {kLaunchChoice, "S"}},
                          "-COM2\r\n-ANSWER\r\n-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n"},
         // The number keeps its lower-case letters; the address typed is upper-cased.
         ResponseFileCase{"ModemGameDialling",
@@ -238,26 +174,26 @@ INSTANTIATE_TEST_SUITE_P(
                           {kAddress, "0x2f8"},
                           {kBaud, ""},
                           {kStartModeNoDemo, "L"},
-                          {kLevel, "3"},
+                          {kStartLevel, "3"},
                           {kSkill, "5"},
                           {kMonstersOff, "N"},
-                          {kRespawn, "J"},
-                          {kFast, "N"},
+                          {kRespawnMonsters, "J"},
+                          {kFastMonsters, "N"},
                           {kDeathmatch, "N"},
                           {kOtherSwitches, "N"},
-                          {kConfirm, "J"},
-                          {kStart, "S"}},
+                          {kConfirmation, "J"},
+                          {kLaunchChoice, "S"}},
                          "-COM3\r\n-DIAL 9w0221-555x\r\n-8250\r\n-9600\r\n-IRQ 5 \r\n"
                          "-PORT 0X2F8\r\n-WARP 3 \r\n-SKILL 5 \r\n-RESPAWN\r\n"},
         // Turbo factor 0 is a factor; the WAD name is upper-cased and gets ".WAD".
         ResponseFileCase{"TurboZeroAndWadFile",
                          {{kGameType, ""},
                           {kStartMode, ""},
-                          {kLevel, ""},
+                          {kStartLevel, ""},
                           {kSkill, ""},
                           {kMonstersOff, ""},
-                          {kRespawn, "N"},
-                          {kFast, "N"},
+                          {kRespawnMonsters, "N"},
+                          {kFastMonsters, "N"},
                           {kOtherSwitches, "J"},
                           {kTurbo, "J"},
                           {kTurboFactor, "0"},
@@ -268,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {kLoadWad, "J"},
                           {kWadName, "maps2"},
                           {kChatMacros, "N"},
-                          {kConfirm, "J"},
-                          {kStart, "S"}},
+                          {kConfirmation, "J"},
+                          {kLaunchChoice, "S"}},
                          "-WARP 1 \r\n-SKILL 1 \r\n-TURBO 0 \r\n-NOMOUSE\r\n-NOSOUND\r\n"
                          "-FILE MAPS2.WAD\r\n"}),
     [](const ::testing::TestParamInfo<ResponseFileCase>& info) { return info.param.name; });
@@ -301,7 +237,8 @@ TEST_P(LaterPassE2eTest, RejectedPassWritesNothingAndLeavesItsAnswersToTheNext) 
 
   ASSERT_TRUE(session->WaitForPrompt(kGameType)) << session->Screen().Dump();
   const VirtualTerminal& screen = session->Screen();
-  EXPECT_EQ(screen.Cursor(), (CursorState{3, static_cast<int>(kGameType.size()) + 1, true}));
+  EXPECT_EQ(screen.Cursor(),
+            (CursorState{3, static_cast<int>(std::string_view(kGameType).size()) + 1, true}));
   EXPECT_EQ(screen.TrimmedRow(1), title);
   for (int row = 2; row <= 24; ++row) {
     if (row == 3) continue;
@@ -311,9 +248,9 @@ TEST_P(LaterPassE2eTest, RejectedPassWritesNothingAndLeavesItsAnswersToTheNext) 
   EXPECT_EQ(installation.GameDirContents(), before);
 
   ASSERT_TRUE(Answer(*session, GetParam().laterPass));
-  ASSERT_TRUE(session->WaitForPrompt(kConfirm)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
   EXPECT_TRUE(session->WaitForScreenContaining(GetParam().shownInSummary)) << screen.Dump();
-  ASSERT_TRUE(Answer(*session, {{kConfirm, "J"}, {kStart, "S"}}));
+  ASSERT_TRUE(Answer(*session, {{kConfirmation, "J"}, {kLaunchChoice, "S"}}));
   ExpectCleanEnd(*session);
   EXPECT_EQ(GameFile("SET"), GetParam().expected);
 }
@@ -324,15 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A demo playback asks neither skill nor time limit; the demo size stays although no
         // demo is recorded now. Deathmatch and its time limit are never asked in a normal game.
         LaterPassCase{"SkillTimerAndDemoSizeFromASerialPass",
-                      {{kGameType, "S"},        {kComPort, "2"},       {kDetect, "J"},
-                       {kStartModeNoDemo, "L"}, {kLevel, "5"},         {kSkill, "2"},
-                       {kMonstersOff, "N"},     {kRespawn, "N"},       {kFast, "N"},
-                       {kDeathmatch, "J"},      {kRespawnItems, "N"},  {kTimeLimit, "J"},
-                       {kMinutes, "15"},        {kOtherSwitches, "J"}, {kTurbo, "N"},
-                       {kJoystick, "N"},        {kMouse, "N"},         {kSound, "N"},
-                       {kMusic, "N"},           {kEffects, "N"},       {kRecordDemo, "J"},
-                       {kRecordName, "REC1"},   {kRecordSize, "256"},  {kLoadWad, "N"},
-                       {kChatMacros, "N"},      {kConfirm, "N"}},
+                      {{kGameType, "S"},        {kComPort, "2"},         {kDetect, "J"},
+                       {kStartModeNoDemo, "L"}, {kStartLevel, "5"},      {kSkill, "2"},
+                       {kMonstersOff, "N"},     {kRespawnMonsters, "N"}, {kFastMonsters, "N"},
+                       {kDeathmatch, "J"},      {kRespawnItems, "N"},    {kTimeLimit, "J"},
+                       {kMinutes, "15"},        {kOtherSwitches, "J"},   {kTurbo, "N"},
+                       {kJoystick, "N"},        {kMouse, "N"},           {kSound, "N"},
+                       {kMusic, "N"},           {kEffects, "N"},         {kRecordDemo, "J"},
+                       {kDemoName, "REC1"},     {kDemoSize, "256"},      {kLoadWad, "N"},
+                       {kChatMacros, "N"},      {kConfirmation, "N"}},
                       {{kGameType, "N"},
                        {kStartMode, "D"},
                        {kPlayDemo, "DEMO3"},
@@ -355,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {kStartMode, "D"},
                        {kPlayDemo, "demo3"},
                        {kOtherSwitches, "N"},
-                       {kConfirm, "N"}},
+                       {kConfirmation, "N"}},
                       {{kGameType, "N"},
                        {kStartMode, "L"},
-                       {kLevel, "9"},
+                       {kStartLevel, "9"},
                        {kSkill, "3"},
                        {kMonstersOff, "J"},
                        {kOtherSwitches, "N"}},
@@ -372,12 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
 /// Short answers for each game type, up to and including the confirmation.
 Answers QuickPass(const std::string& gameType) {
   const Answers linkedGame = {
-      {kStartModeNoDemo, ""}, {kLevel, ""},         {kSkill, ""},   {kMonstersOff, "J"},
-      {kDeathmatch, "N"},     {kOtherSwitches, ""}, {kConfirm, ""},
+      {kStartModeNoDemo, ""}, {kStartLevel, ""},    {kSkill, ""},        {kMonstersOff, "J"},
+      {kDeathmatch, "N"},     {kOtherSwitches, ""}, {kConfirmation, ""},
   };
   if (gameType == "N") {
-    return {{kGameType, "N"},    {kStartMode, ""},     {kLevel, ""},  {kSkill, ""},
-            {kMonstersOff, "J"}, {kOtherSwitches, ""}, {kConfirm, ""}};
+    return {{kGameType, "N"},    {kStartMode, ""},     {kStartLevel, ""},  {kSkill, ""},
+            {kMonstersOff, "J"}, {kOtherSwitches, ""}, {kConfirmation, ""}};
   }
   if (gameType == "S") {
     return Join({{{kGameType, "S"}, {kComPort, ""}, {kDetect, ""}}, linkedGame});
@@ -410,8 +347,8 @@ TEST_P(GameRoadE2eTest, BatchRoadWritesStartBatAndEndsInTheDosColours) {
   installation.WriteGameFile("start.bat", kEarlierBatchFile);
   auto session = installation.Start();
   const std::string title = TitleOfFirstScreen(*session);
-  ASSERT_TRUE(
-      Answer(*session, Join({QuickPass(GetParam().gameType), {{kStart, GetParam().batchAnswer}}})));
+  ASSERT_TRUE(Answer(
+      *session, Join({QuickPass(GetParam().gameType), {{kLaunchChoice, GetParam().batchAnswer}}})));
   ExpectCleanEnd(*session);
 
   EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\n" + std::string(GetParam().command) + " @SET\r\n");
@@ -459,8 +396,8 @@ TEST_P(GameRoadE2eTest, DirectRoadHasTheShellRunTheGameCommandInTheGameDirectory
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
-  ASSERT_TRUE(
-      Answer(*bash, Join({QuickPass(GetParam().gameType), {{kStart, GetParam().directAnswer}}})));
+  ASSERT_TRUE(Answer(
+      *bash, Join({QuickPass(GetParam().gameType), {{kLaunchChoice, GetParam().directAnswer}}})));
   ASSERT_TRUE(bash->WaitUntil([&] { return !ReadHostFile(record).empty(); }))
       << bash->Screen().Dump();
   EXPECT_TRUE(bash->Screen().EverShowed(3, {GetParam().directLine})) << bash->Screen().Dump();
@@ -501,19 +438,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
   auto session = installation.Start();
   ASSERT_TRUE(Answer(*session, QuickPass("N")));
-  ASSERT_TRUE(session->WaitForPrompt(kStart)) << session->Screen().Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kLaunchChoice)) << session->Screen().Dump();
   const VirtualTerminal& screen = session->Screen();
-  const CursorState asked{23, static_cast<int>(kStart.size()) + 1, true};
+  const CursorState asked{23, static_cast<int>(std::string_view(kLaunchChoice).size()) + 1, true};
   EXPECT_EQ(screen.Cursor(), asked);
   std::vector<std::string> summary;
   for (int row = 1; row <= 25; ++row) summary.push_back(screen.TrimmedRow(row));
 
   session->Type("J");
-  ASSERT_TRUE(session->WaitForText(23, kStart + "J")) << screen.Dump();
+  ASSERT_TRUE(session->WaitForText(23, std::string(kLaunchChoice) + "J")) << screen.Dump();
   session->Press(Key::kEnter);
-  ASSERT_TRUE(session->WaitForPrompt(kStart)) << screen.Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kLaunchChoice)) << screen.Dump();
   EXPECT_EQ(screen.Cursor(), asked);
-  EXPECT_EQ(screen.TrimmedRow(23), Trimmed(kStart));
+  EXPECT_EQ(screen.TrimmedRow(23), Trimmed(kLaunchChoice));
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(screen.TrimmedRow(row), summary[static_cast<std::size_t>(row - 1)]) << "row " << row;
   }

@@ -12,46 +12,12 @@
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "platform/cp437.h"
+#include "prompts.h"
 
 namespace torvelin::e2e {
 namespace {
 
-const std::string kGameType = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
-const std::string kModemRole = "Wollen Sie anrufen oder den Anruf empfangen (A/E) : ";
-const std::string kComPort = "Nummer des COM-PORTs (1,2,3,4) : ";
-const std::string kDetect = "COM-Parameter erkennen lassen (J/N) : ";
-const std::string kUart = "Art des COM-PORTs (8250,16550) : ";
-const std::string kIrq = "IRQ des COM-PORTs (1-10) : ";
-const std::string kAddress = "Adresse des COM-PORTs (0x3F8) : ";
-const std::string kBaud = "Baudrate des COM-PORTs (9600,14400,38400,57600) : ";
-const std::string kPlayers = "Anzahl der Spieler (2,3,4) : ";
-const std::string kIpxPort = "IPX-Netzwerksport (0-64000) : ";
-const std::string kStartMode = "Levelwarp, Savegame oder Demo (L/S/D) : ";
-const std::string kStartModeNoDemo = "Levelwarp oder Savegame (L/S) : ";
-const std::string kStartLevel = "Startlevel (1-32) : ";
-const std::string kSkill = "Schwierigkeitsgrad (1-5) : ";
-const std::string kMonstersOff = "Monster ausschalten (N/J) : ";
-const std::string kRespawnMonsters = "Respawning Monsters (J/N) : ";
-const std::string kFastMonsters = "Schnellere Monster (J/N) : ";
-const std::string kDeathmatch = "Deathmatch (J/N) : ";
-const std::string kRespawnItems = "Respawning Items (J/N) : ";
-const std::string kTimeLimit = "Begrenzte Spielzeit pro Level (J/N) : ";
-const std::string kMinutes = "Länge der Maximalspielzeit pro Level : ";
-const std::string kOtherSwitches = "Wollen Sie sonstige Schalter benutzen (N/J) : ";
-const std::string kTurbo = "Wollen Sie TURBO für ihren Spieler (N/J) : ";
-const std::string kJoystick = "Joystick abschalten (N/J) : ";
-const std::string kMouse = "Maus abschalten (N/J) : ";
-const std::string kSound = "Sound abschalten (N/J) : ";
-const std::string kMusic = "Musik abschalten (N/J) : ";
-const std::string kEffects = "Soundeffekte abschalten (N/J) : ";
-const std::string kRecordDemo = "Wollen Sie eine Demo aufzeichnen (N/J) : ";
-const std::string kDemoName = "Name der Demo, max. 8 Zeichen : ";
-const std::string kDemoSize = "Länge der Demo in KB (128) : ";
-const std::string kLoadWad = "Wollen Sie eine WAD-Datei zuladen (N/J) : ";
-const std::string kWadName = "Name der WAD-Datei, max. 8 Zeichen : ";
-const std::string kChatMacros = "Chatmakros editieren (N/J) : ";
-const std::string kConfirmation = "Sind diese Angaben richtig (J/N) : ";
-const std::string kLaunchChoice = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
+using namespace prompts;
 
 constexpr CellColours kNormal{7, 0, false};
 constexpr CellColours kHighlight{15, 4, false};
@@ -207,38 +173,14 @@ TEST_P(QuestionnaireGameTypeE2eTest, AsksTheQuestionsOfItsGameTypeAndSummarisesT
   EXPECT_EQ(session->Screen().Cursor().row, 23);
 }
 
-GameTypeCase SerialCase() {
+/// A linked game of the level warp and the deathmatch questions, the rest by default; `gameLines`
+/// is the right column of its summary from row 3 on.
+GameTypeCase LinkedGameCase(const char* name, const Walk& start,
+                            const std::vector<std::string>& gameLines) {
   Summary summary = WithDeathmatch(FirstPassNormalSummary());
-  summary.right[3] = "Spielart            : SERIAL";
-  summary.right[4] = "COM-PORT-Nummer     : 1 ";
-  summary.right[5] = "COM-PORT-Art        : DETECT";
-  summary.right[6] = "COM-PORT-IRQ        : DETECT";
-  summary.right[7] = "COM-PORT-Adresse    : DETECT";
-  summary.right[8] = "Baudrate            : DETECT";
-  return {"Serial", kSerialStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches,
-          summary};
-}
-
-GameTypeCase ModemCase() {
-  Summary summary = WithDeathmatch(FirstPassNormalSummary());
-  summary.right[3] = "Spielart            : MODEM";
-  summary.right[4] = "COM-PORT-Nummer     : 1 ";
-  summary.right[5] = "COM-PORT-Art        : 8250 ";
-  summary.right[6] = "COM-PORT-IRQ        : 1 ";
-  summary.right[7] = "COM-PORT-Adresse    : 0x3F8";
-  summary.right[8] = "Baudrate            : 9600 ";
-  summary.right[9] = "Erwarte Anruf.";
-  return {"ModemWaitingForTheCall",
-          kModemStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches, summary};
-}
-
-GameTypeCase NetworkCase() {
-  Summary summary = WithDeathmatch(FirstPassNormalSummary());
-  summary.right[3] = "Spielart            : IPX-NETZWERK";
-  summary.right[4] = "Anzahl der Spieler  : 2 ";
-  summary.right[5] = "IPX-PORT            : 0 ";
-  return {"Network", kNetworkStart + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches,
-          summary};
+  int row = 3;
+  for (const std::string& line : gameLines) summary.right[row++] = line;
+  return {name, start + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches, summary};
 }
 
 // The further switches answered with empty lines: each question one row below the one before,
@@ -254,9 +196,22 @@ GameTypeCase NormalWithFurtherSwitchesCase() {
 
 INSTANTIATE_TEST_SUITE_P(
     Questionnaire, QuestionnaireGameTypeE2eTest,
-    ::testing::Values(GameTypeCase{"Normal", kNormalStart + kLevelAndMonsters + kNoFurtherSwitches,
-                                   FirstPassNormalSummary()},
-                      SerialCase(), ModemCase(), NetworkCase(), NormalWithFurtherSwitchesCase()),
+    ::testing::Values(
+        GameTypeCase{"Normal", kNormalStart + kLevelAndMonsters + kNoFurtherSwitches,
+                     FirstPassNormalSummary()},
+        LinkedGameCase("Serial", kSerialStart,
+                       {"Spielart            : SERIAL", "COM-PORT-Nummer     : 1 ",
+                        "COM-PORT-Art        : DETECT", "COM-PORT-IRQ        : DETECT",
+                        "COM-PORT-Adresse    : DETECT", "Baudrate            : DETECT"}),
+        LinkedGameCase("ModemWaitingForTheCall", kModemStart,
+                       {"Spielart            : MODEM", "COM-PORT-Nummer     : 1 ",
+                        "COM-PORT-Art        : 8250 ", "COM-PORT-IRQ        : 1 ",
+                        "COM-PORT-Adresse    : 0x3F8", "Baudrate            : 9600 ",
+                        "Erwarte Anruf."}),
+        LinkedGameCase("Network", kNetworkStart,
+                       {"Spielart            : IPX-NETZWERK", "Anzahl der Spieler  : 2 ",
+                        "IPX-PORT            : 0 "}),
+        NormalWithFurtherSwitchesCase()),
     [](const ::testing::TestParamInfo<GameTypeCase>& info) { return info.param.name; });
 
 // A demo recording moves the WAD lines two rows down, and they stay there in later passes.

@@ -19,6 +19,7 @@
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "platform/cp437.h"
+#include "prompts.h"
 #include "sample_installation.h"
 
 namespace torvelin::e2e {
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGameTypePrompt = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kGameTypePrompt = prompts::kGameType;
 const std::string kNotConfigured = "TORVELIN ist nicht bzw falsch konfiguriert.";
 const std::string kGameDirPrompt = "Bitte geben Sie das DOOM2-Verzeichnis ein : ";
 const std::string kOwnDirQuestion = "In welchem Verzeichnis befindet sich TORVELIN.EXE ?";
@@ -315,15 +316,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The restart after the directory setup passes the first five characters of the tail on:
 // "torvelin -HELP" and CR are the fifteen keys of an empty buffer. A key still waiting in the
-// input queue takes the room of the last one.
-TEST(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
+// input queue takes the room of the last one. Each test starts a copy shipped with the game
+// directory unset as "torvelin -helpme" in a shell.
+class RestartTextE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BlockValues block = installation.DefaultBlock();
+    block.gameDir = kShippedGameDir;
+    installation.InstallProgram(block);
+    shell = StartShell(installation.Root(), installation.LauncherDir());
+    ASSERT_NE(shell, nullptr);
+    shell->TypeLine("torvelin -helpme");
+  }
+
   GameInstallation installation;
-  BlockValues block = installation.DefaultBlock();
-  block.gameDir = kShippedGameDir;
-  installation.InstallProgram(block);
-  auto shell = StartShell(installation.Root(), installation.LauncherDir());
-  ASSERT_NE(shell, nullptr);
-  shell->TypeLine("torvelin -helpme");
+  std::unique_ptr<PtySession> shell;
+};
+
+TEST_F(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
   ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string()));
   ASSERT_TRUE(shell->WaitForText(1, kHelpNotice)) << shell->Screen().Dump();
   EXPECT_TRUE(EverShowedRowContaining(shell->Screen(), kShellPrompt + "torvelin -HELP"));
@@ -332,14 +342,7 @@ TEST(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
   EXPECT_EQ(ShellDirectory(*shell), fs::canonical(installation.LauncherDir()));
 }
 
-TEST(RestartTextE2eTest, AKeyWaitingMakesTheLastOneOverflow) {
-  GameInstallation installation;
-  BlockValues block = installation.DefaultBlock();
-  block.gameDir = kShippedGameDir;
-  installation.InstallProgram(block);
-  auto shell = StartShell(installation.Root(), installation.LauncherDir());
-  ASSERT_NE(shell, nullptr);
-  shell->TypeLine("torvelin -helpme");
+TEST_F(RestartTextE2eTest, AKeyWaitingMakesTheLastOneOverflow) {
   ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string(), "#"));
 
   // The user reads the text to type; what was stored reaches the shell's command line, after

@@ -11,11 +11,12 @@
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
+#include "prompts.h"
 
 namespace torvelin::e2e {
 namespace {
 
-const std::string kGameTypePrompt = "Spielart: Normal, Serial, Modem, IPX (N/S/M/I) : ";
+const std::string kGameTypePrompt = prompts::kGameType;
 const std::string kQuestionFooter =
     std::string(26, ' ') + "RETURN = Erstes in der Klammer" + std::string(24, ' ');
 

@@ -11,24 +11,6 @@
 namespace torvelin::e2e {
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -98,6 +80,21 @@ struct VirtualTerminal::Impl {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
     return cell;
+  }
+
+  /// Row `row` cell by cell: a blank for an empty cell, else what `show` appends for it.
+  template <typename Show>
+  std::string Row(int row, Show show) const {
+    std::string text;
+    for (int column = 1; column <= kColumns; ++column) {
+      const VTermScreenCell cell = Cell(row, column);
+      if (cell.chars[0] == 0) {
+        text += ' ';
+      } else {
+        show(text, cell);
+      }
+    }
+    return text;
   }
 
   static int Damage(VTermRect, void* user) {
@@ -177,19 +174,12 @@ void VirtualTerminal::Remember() {
 }
 
 std::string VirtualTerminal::RowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column) {
-    const VTermScreenCell cell = impl_->Cell(row, column);
-    if (cell.chars[0] == 0) {
-      text += ' ';
-      continue;
-    }
-    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // right half of a wide one
+  return impl_->Row(row, [](std::string& text, const VTermScreenCell& cell) {
+    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return;  // right half of a wide one
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
       AppendUtf8(text, cell.chars[i]);
     }
-  }
-  return text;
+  });
 }
 
 std::string VirtualTerminal::TrimmedRow(int row) const {
@@ -197,17 +187,10 @@ std::string VirtualTerminal::TrimmedRow(int row) const {
 }
 
 std::string VirtualTerminal::RowCp437(int row) const {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column) {
-    const VTermScreenCell cell = impl_->Cell(row, column);
-    if (cell.chars[0] == 0) {
-      text += ' ';
-      continue;
-    }
+  return impl_->Row(row, [](std::string& text, const VTermScreenCell& cell) {
     const auto code = Cp437FromCodePoint(cell.chars[0]);
     text += code ? static_cast<char>(*code) : '?';
-  }
-  return text;
+  });
 }
 
 std::string VirtualTerminal::Dump() const {
