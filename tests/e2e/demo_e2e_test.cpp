@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "config/config_block.h"
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
@@ -43,6 +46,22 @@ TEST_F(DemoE2eTest, DemoShellStartsTheProgramAndRunsWhatItLeaves) {
   options.environment = {{"HISTFILE", "/dev/null"}};
   PtySession shell({"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
   ExpectGameStartedInTheGameDirectory(shell);
+}
+
+TEST_F(DemoE2eTest, CopyCarriesItsBlockOnceInItsLastTenthPointingAtTheDemo) {
+  std::ifstream in(demo / "bin" / "torvelin", std::ios::binary);
+  const std::string image{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(BlockPlacementFault(image, ShippedConfigBlock()), "");
+  const std::string marker(
+      reinterpret_cast<const char*>(ShippedConfigBlock().data()) + kMarkerOffset, kMarkerLength);
+  const std::size_t at = image.find(marker) - kMarkerOffset;
+  auto field = [&](std::size_t offset) {
+    std::string text = image.substr(at + offset, kDirectoryFieldWidth);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(field(kGameDirOffset), (demo / "doom2").string() + "/");
+  EXPECT_EQ(field(kLauncherDirOffset), (demo / "bin").string() + "/");
 }
 
 TEST_F(DemoE2eTest, ShellWithTheDemoDirectoriesOnPathRunsWhatItLeaves) {
