@@ -24,7 +24,12 @@ class FakeConsole : public Console {
     ++shows;
     last = screen;
   }
+  void Linger(const TextScreen& screen) override {
+    Show(screen);
+    ++lingers;
+  }
   int shows = 0;
+  int lingers = 0;
   TextScreen last;
 };
 

@@ -4,7 +4,6 @@
 /// Every end of the program leaves through EndProgram, which unwinds to Run().
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -67,8 +66,6 @@ class Program {
   /// The block ReadConfigBlock reads: the one in the program's own data unless a test sets
   /// another.
   std::span<const std::uint8_t> ConfigBlockBytes;
-  /// How long the start-up report stays before the first screen (tests set 0).
-  std::chrono::milliseconds StartupPause{300};
 
   // ---- Program control (src/control) ---------------------------------------------------------
   void StartUp();

@@ -2,8 +2,6 @@
 // the command-line switches, the short pause and the arming of the error trap.
 
 #include <array>
-#include <chrono>
-#include <thread>
 
 #include "control/program.h"
 #include "platform/cp437.h"
@@ -46,10 +44,7 @@ void Program::StartUp() {
   }
 
   // A short pause so the report can be seen before the first screen replaces it.
-  if (StartupPause.count() > 0) {
-    host.console.Show(Screen);
-    std::this_thread::sleep_for(StartupPause);
-  }
+  host.console.Linger(Screen);
   TrapArmed = true;
 }
 

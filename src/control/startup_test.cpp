@@ -35,7 +35,6 @@ void InstallComplete(Program& program, testing::MemoryFiles& files,
                      std::vector<std::uint8_t>& block) {
   block = BlockFor(kGameDir, kOwnDir);
   program.ConfigBlockBytes = block;
-  program.StartupPause = std::chrono::milliseconds(0);
   for (const auto& name : kGameFiles) files.Add(kGameDir + name, "x");
   files.Add(kOwnDir + "TORVELIN.EXE", "x");
 }
@@ -72,6 +71,7 @@ TEST(StartUp, ReportsEachCheckAndArmsTheTrapOnACompleteInstallation) {
                                            "Init complete."};
   for (std::size_t i = 0; i < report.size(); ++i) EXPECT_EQ(f.Row(int(i) + 1), report[i]);
   EXPECT_TRUE(f.program.TrapArmed);
+  EXPECT_EQ(f.console.lingers, 1);  // the report stands a moment before the questions
   EXPECT_EQ(f.program.VersionText, "V2.34");
   // The report is printed in the DOS colours of the scheme.
   EXPECT_EQ(f.program.Screen.At(1, 1).attribute, 0x07);

@@ -11,6 +11,9 @@ class Console {
   virtual ~Console() = default;
   /// Brings the display up to date with `screen` (cells, colours, cursor) in one burst.
   virtual void Show(const TextScreen& screen) = 0;
+  /// Shows `screen`, then lets it stand for a moment (well under a second) before the program
+  /// goes on: the start-up report is seen before the first screen replaces it.
+  virtual void Linger(const TextScreen& screen) = 0;
 };
 
 }  // namespace torvelin

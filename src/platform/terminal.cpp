@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -406,6 +408,12 @@ Terminal::~Terminal() = default;
 void Terminal::Show(const TextScreen& screen) {
   state_->last = screen;
   state_->Paint();
+}
+
+void Terminal::Linger(const TextScreen& screen) {
+  Show(screen);
+  // Long enough to see the start-up report, short enough not to be a wait.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 std::string Terminal::ReadKey() {

@@ -23,6 +23,7 @@ class Terminal : public Console, public Keyboard {
   Terminal& operator=(const Terminal&) = delete;
 
   void Show(const TextScreen& screen) override;
+  void Linger(const TextScreen& screen) override;
   /// Blocks. Ctrl-C, SIGTERM and SIGHUP end the program through ProgramEnd.
   std::string ReadKey() override;
   void WaitForKey() override;

@@ -16,6 +16,7 @@ using testing::ScriptedKeyboard;
 class RecordingConsole : public Console {
  public:
   void Show(const TextScreen& screen) override { shown.push_back(screen); }
+  void Linger(const TextScreen& screen) override { Show(screen); }
   std::vector<TextScreen> shown;
 };
 
