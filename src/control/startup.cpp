@@ -37,6 +37,8 @@ void Program::StartUp() {
   ScanSavegames();
   Screen.WriteLine();
   Screen.WriteLine("Init complete.");
+  // The report reaches the terminal before a switch replaces it.
+  host.console.Show(Screen);
 
   if (CommandTail == "-CS") ColourSchemeEditor();
   for (const char* help : kHelpSwitches) {

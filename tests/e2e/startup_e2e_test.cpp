@@ -56,15 +56,15 @@ class StartupE2eTest : public ::testing::Test {
 class HelpSwitchE2eTest : public StartupE2eTest,
                           public ::testing::WithParamInterface<const char*> {};
 
-// The report is printed and at once cleared by the help notice within one burst of output, so
-// the terminal shows only the notice.
-TEST_P(HelpSwitchE2eTest, ShowsTheHelpNoticeInTheDosColoursAndEnds) {
+// The report reaches the terminal, then the help notice clears it and stands alone.
+TEST_P(HelpSwitchE2eTest, ShowsTheReportThenTheHelpNoticeInTheDosColoursAndEnds) {
   InstallWithDistinctColours();
   installation.AddSavegame(0, "KAPITEL 1");
   auto session = installation.Start({GetParam()});
   ExpectCleanEnd(*session);
 
   const VirtualTerminal& screen = session->Screen();
+  EXPECT_TRUE(screen.EverShowed(1, Report(1))) << screen.Dump();
   EXPECT_EQ(screen.TrimmedRow(1), "In dieser Version ist noch keine Hilfe vorgesehen.");
   EXPECT_EQ(screen.TrimmedRow(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
