@@ -1,5 +1,5 @@
-// Tests on the built program file itself: where its configuration block lies, and that a copy
-// can be patched on disk while it runs.
+// Tests on the built program file itself: where its configuration block lies, that a copy can be
+// patched on disk while it runs, and that a patch which cannot finish leaves the copy whole.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "config/config_block.h"
 #include "fakes.h"
@@ -150,6 +153,81 @@ TEST(BuiltProgramFile, RunningCopyIsPatchedOnDisk) {
     EXPECT_EQ(testing::BlockField(after, program.ConfigMarker, kColourCodeOffset, 6), "G(7,/(");
     EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_TRUE(running.Alive());
+  }
+}
+
+enum class Obstacle { kDirectoryNotWritable, kFileSizeLimit };
+
+/// Patches the copy `directory`/torvelin in a child process that first meets `obstacle`.
+/// The child's exit status: 0 when the patch failed with a FileError, 1 when it returned,
+/// 2 for any other exception, 3 when the obstacle could not be set up.
+int PatchInAChildAgainst(Obstacle obstacle, const fs::path& directory, std::uintmax_t size) {
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  if (obstacle == Obstacle::kFileSizeLimit) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    limit.rlim_cur = static_cast<rlim_t>(size / 2);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+  } else if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    _exit(3);  // root writes into any directory: the patch runs as nobody instead
+  }
+  try {
+    testing::FakeConsole console;
+    testing::ScriptedKeyboard keyboard;
+    testing::MemoryFiles unused;
+    testing::RecordingCommands commands(unused);
+    testing::RecordingTypeAhead typeAhead;
+    HostFiles files;
+    Program program({console, keyboard, files, commands, typeAhead}, "");
+    program.ReadConfigBlock();
+    program.LauncherDir = directory.string() + "/";
+    program.PatchConfigBlock("/games/doom2/", "/opt/tv/", ColourScheme{.NormalFg = 31});
+  } catch (const FileError&) {
+    _exit(0);
+  } catch (...) {
+    _exit(2);
+  }
+  _exit(1);
+}
+
+TEST(BuiltProgramFile, PatchThatCannotFinishLeavesTheCopyByteForByte) {
+  ASSERT_TRUE(fs::exists(TORVELIN_BINARY_PATH)) << TORVELIN_BINARY_PATH;
+  for (Obstacle obstacle : {Obstacle::kDirectoryNotWritable, Obstacle::kFileSizeLimit}) {
+    const bool lockDirectory = obstacle == Obstacle::kDirectoryNotWritable;
+    SCOPED_TRACE(lockDirectory ? "directory not writable" : "file size limit");
+    testing::TemporaryDirectory temporary("patch-fails");
+    const fs::path directory = temporary.Path();
+    const fs::path copy = directory / "torvelin";
+    fs::copy_file(TORVELIN_BINARY_PATH, copy);
+    fs::permissions(copy, fs::perms(0755));
+    if (lockDirectory) {
+      // The copy and its directory belong to whoever patches them; only the directory's write
+      // permission is taken away.
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+      }
+      fs::permissions(directory, fs::perms(0555));
+    }
+    const std::string before = ReadFile(copy);
+
+    EXPECT_EQ(PatchInAChildAgainst(obstacle, directory, before.size()), 0);
+
+    fs::permissions(directory, fs::perms(0755));
+    EXPECT_TRUE(ReadFile(copy) == before) << "the copy changed";
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms(0755));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"torvelin"});
   }
 }
 

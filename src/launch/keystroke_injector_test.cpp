@@ -15,22 +15,31 @@ TEST(KeystrokeInjectorTest, StoresEveryCharacterAndReturns) {
 }
 
 TEST(KeystrokeInjectorTest, FullBufferShowsTheTextToTypeAndEnds) {
-  testing::ProgramFixture f;
-  f.typeAhead.capacity = 14;
-  f.program.Screen.Locate(10, 1);
-  f.program.KeystrokeText = "IPXSETUP @SET\r\r";
-  try {
-    f.program.KeystrokeInjector();
-    ADD_FAILURE() << "returned with a full buffer";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
+  // A buffer that takes all but the last key, and one that takes none, as where the kernel
+  // refuses to store keys at all.
+  const struct {
+    int capacity;
+    std::string stored;
+  } cases[] = {{14, "IPXSETUP @SET\r"}, {0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    testing::ProgramFixture f;
+    f.typeAhead.capacity = c.capacity;
+    f.program.Screen.Locate(10, 1);
+    f.program.KeystrokeText = "IPXSETUP @SET\r\r";
+    try {
+      f.program.KeystrokeInjector();
+      ADD_FAILURE() << "returned with a full buffer";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(f.typeAhead.stored, c.stored);
+    EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(10)),
+              Cp437("Tastaturpufferüberlauf. Bitte geben sie folgendes ein :"));
+    EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(11)), "IPXSETUP @SET");
+    // The carriage returns of the text end its line and leave an empty one.
+    EXPECT_EQ(f.program.Screen.CursorRow(), 14);
   }
-  EXPECT_EQ(f.typeAhead.stored, "IPXSETUP @SET\r");
-  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(10)),
-            Cp437("Tastaturpufferüberlauf. Bitte geben sie folgendes ein :"));
-  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(11)), "IPXSETUP @SET");
-  // The carriage returns of the text end its line and leave an empty one.
-  EXPECT_EQ(f.program.Screen.CursorRow(), 14);
 }
 
 }  // namespace
