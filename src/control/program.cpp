@@ -25,6 +25,9 @@ int Program::Run() {
       ExitToDos();
     }
   } catch (const ProgramEnd& end) {
+    // Broken off by a signal (Ctrl-C, say): the shell's prompt goes on a line of its own rather
+    // than behind a half-typed answer.
+    if (end.status > kSignalStatus) Screen.LineEnd();
     host.console.Show(Screen);
     return end.status;
   } catch (const std::exception& error) {

@@ -182,5 +182,27 @@ TEST(ErrorTrap, RunTimeErrorAfterTheTrapEndsThroughExitToDosWithoutAMessage) {
   EXPECT_EQ(program.Screen.Foreground(), program.Colours.DosFg);
 }
 
+TEST(ProgramEnd, EndBySignalLeavesTheCursorOnAFreshLine) {
+  struct InterruptedKeyboard : testing::ScriptedKeyboard {
+    std::string ReadKey() override {
+      if (keys.empty()) throw ProgramEnd{kSignalStatus + 2};
+      return ScriptedKeyboard::ReadKey();
+    }
+  };
+  testing::FakeConsole console;
+  InterruptedKeyboard keyboard;
+  testing::MemoryFiles files;
+  testing::RecordingCommands commands{files};
+  testing::RecordingTypeAhead typeAhead;
+  Program program({console, keyboard, files, commands, typeAhead}, "");
+  std::vector<std::uint8_t> block;
+  InstallComplete(program, files, block);
+  keyboard.Type("ab");  // half an answer to the game type, then Ctrl-C
+  EXPECT_EQ(program.Run(), 130);
+  EXPECT_EQ(program.Screen.CursorRow(), 4);
+  EXPECT_EQ(program.Screen.CursorColumn(), 1);
+  EXPECT_EQ(console.last.CursorRow(), 4);
+}
+
 }  // namespace
 }  // namespace torvelin

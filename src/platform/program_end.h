@@ -8,4 +8,7 @@ struct ProgramEnd {
   int status = 0;
 };
 
+/// An end by signal n has the status kSignalStatus + n, as the shell reports it.
+inline constexpr int kSignalStatus = 128;
+
 }  // namespace torvelin

@@ -61,6 +61,10 @@ bool TerminalTypeAhead::Store(std::uint8_t code) {
     room_ = kTypeAheadKeys - waiting;
     if (const auto& directory = commands_.RecordedDirectory()) {
       if (std::optional<std::string> line = ShellCdLine(*directory)) {
+        // Keys typed ahead and not taken by the program stand first in the queue. A line end
+        // keeps them from joining the cd into one broken command, which would leave the game to
+        // start in the wrong directory.
+        if (waiting > 0) line->insert(line->begin(), kLineEnd);
         for (char c : *line) {
           if (!Push(c)) {
             refused_ = true;

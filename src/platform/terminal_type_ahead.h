@@ -32,7 +32,7 @@ class TerminalTypeAhead : public TypeAhead {
 };
 
 /// The shell command line that makes `directory` (UTF-8) the current directory, quoted for POSIX
-/// shells and ended by CR: "cd -- '/home/x/it'\''s'" + CR. Nothing when the directory holds a
+/// shells and ended by a line feed: "cd -- '/home/x/it'\''s'" + LF. Nothing when it holds a
 /// control character, which a shell reading the line would act upon.
 std::optional<std::string> ShellCdLine(const std::string& directory);
 

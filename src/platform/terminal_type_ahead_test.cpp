@@ -196,6 +196,17 @@ TEST_F(TypeAheadTest, TheRecordedDirectoryGoesFirstAndIsNotCounted) {
   EXPECT_EQ(Drained(), *ShellCdLine(game) + LineEndsAsStored(text));
 }
 
+TEST_F(TypeAheadTest, KeysWaitingBeforeTheDirectoryStandOnTheirOwnLine) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  std::string game = MakeScratch("doom2");
+  commands.Run("cd " + game + " >nul");
+  TypeAhead("x");
+  TerminalTypeAhead typeAhead(slave, commands);
+  EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
+  // Without the line end the shell would read "xcd -- ..." and start the game elsewhere.
+  EXPECT_EQ(Drained(), "x\n" + *ShellCdLine(game) + "DOOM2 @SET\n\n");
+}
+
 TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
   std::string game = MakeScratch("doom\n2");

@@ -31,8 +31,9 @@ void EraseCharacterBeforeCursor(TextScreen& screen) {
   screen.Locate(row, column);
 }
 
-// One typed line: characters are echoed at the cursor, Backspace takes back the last one, Enter
-// ends the line. Other control characters and extended keys do nothing.
+// One typed line: characters are echoed at the cursor, Backspace takes back the last one, Esc
+// takes back the whole line, Enter ends it. Other control characters and extended keys do
+// nothing.
 std::string ReadAnswerLine(Program& program) {
   std::string line;
   for (;;) {
@@ -40,11 +41,12 @@ std::string ReadAnswerLine(Program& program) {
     if (key.size() != 1) continue;
     auto code = static_cast<unsigned char>(key[0]);
     if (code == 13) return line;
-    if (code == 8) {
-      if (!line.empty()) {
+    if (code == 8 || code == 27) {
+      do {
+        if (line.empty()) break;
         line.pop_back();
         EraseCharacterBeforeCursor(program.Screen);
-      }
+      } while (code == 27);
     } else if (code >= 32 && line.size() < kAnswerLineLength) {
       line += key;
       program.Screen.Write(key);

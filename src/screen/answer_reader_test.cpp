@@ -145,7 +145,7 @@ TEST(AnswerReader, AskingOnARowClearsItInTheCurrentColoursFirst) {
   EXPECT_EQ(program.Screen.At(7, 80).attribute, ColourAttribute(14, 1));
 }
 
-TEST(AnswerReader, BackspaceTakesBackTheLastCharacterAlsoAcrossTheRowEnd) {
+TEST(AnswerReader, BackspaceAndEscTakeBackTypedCharactersAlsoAcrossTheRowEnd) {
   // A prompt of 78 characters leaves two columns: "ab" ends row 3, "c" wraps to row 4.
   const std::string prompt(78, '.');
   const std::string left = keys::Extended(keys::kLeft);
@@ -155,11 +155,12 @@ TEST(AnswerReader, BackspaceTakesBackTheLastCharacterAlsoAcrossTheRowEnd) {
     std::string answer, row3, row4;
   } cases[] = {
       {"back over the row end, then keys that do nothing",
-       {"a", "b", "c", "\b", "\b", left, "\x1b", "\t", "X", "Y", "\r"},
+       {"a", "b", "c", "\b", "\b", left, "\t", "X", "Y", "\r"},
        "aXY",
        prompt + "aX",
        "Y"},
       {"back over the row end", {"a", "b", "c", "\b", "\b", "\r"}, "a", prompt + "a ", ""},
+      {"Esc takes back the whole line", {"a", "b", "c", "\x1b", "Z", "\r"}, "Z", prompt + "Z ", ""},
       // "b" fills column 80; Backspace must take it, not the "a" before it.
       {"back from column 80", {"a", "b", "\b", "Z", "\r"}, "aZ", prompt + "aZ", ""},
   };
