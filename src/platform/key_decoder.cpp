@@ -150,8 +150,9 @@ Step DecodeSs3(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
   return Step{false, i + 1, sequence ? sequence->key : std::string()};
 }
 
-/// Bytes starting with Esc: a known sequence, a sequence by the CSI/SS3 grammar, Alt with a
-/// character, or a lone Esc.
+/// Bytes starting with Esc: a known sequence, a sequence by the CSI/SS3 grammar, or Esc on its own.
+/// A byte after Esc that cannot continue a sequence is a key typed after Esc (or Alt with a key,
+/// which cannot be told apart): Esc comes out and the byte is decoded on its own, so none is lost.
 Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes,
                   bool final) {
   const KeyDecoder::Sequence* longest = nullptr;
@@ -169,13 +170,9 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
 
   if (bytes.size() < 2) return Partial();
   auto second = static_cast<unsigned char>(bytes[1]);
-  if (second == kEsc) return Step{false, 1, std::string(1, keys::kEscape)};
   if (second == '[') return DecodeCsi(table, bytes);
   if (second == 'O') return DecodeSs3(table, bytes);
-  if (second < 0x80) return Step{false, 2, {}};       // Alt with an ASCII key
-  Step character = DecodeCharacter(bytes.substr(1));  // Alt with a non-ASCII key
-  if (character.partial) return character;
-  return Step{false, 1 + character.length, {}};
+  return Step{false, 1, std::string(1, keys::kEscape)};
 }
 
 Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final) {

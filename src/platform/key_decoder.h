@@ -8,8 +8,9 @@
 /// scan code) come from a table of escape sequences: terminfo's key strings first, then the
 /// built-in forms of xterm (normal and application cursor mode), VT220, rxvt and the Linux
 /// console. A modified key (Shift, Ctrl, Alt) gives the key without its modifier. Every other
-/// complete escape sequence (function keys, Alt with a character, unknown CSI and SS3 forms) is
-/// swallowed whole and gives nothing.
+/// complete escape sequence (function keys, unknown CSI and SS3 forms) is swallowed whole and
+/// gives nothing. Esc followed by a byte that cannot continue a sequence gives the Esc key and
+/// then that byte's own key, so a key typed right after Esc is kept (Alt+x gives Esc, x).
 
 #include <string>
 #include <string_view>

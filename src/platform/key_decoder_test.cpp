@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include "platform/keyboard.h"
 
@@ -15,9 +16,13 @@ using ::testing::IsEmpty;
 using Keys = std::vector<std::string>;
 
 struct Case {
+  Case(const char* terminal, std::string bytes, std::string key, std::string then = {})
+      : terminal(terminal), bytes(std::move(bytes)), key(std::move(key)), then(std::move(then)) {}
+
   const char* terminal;
   std::string bytes;
-  std::string key;  // empty: the bytes give no key
+  std::string key;   // empty: the bytes give no key
+  std::string then;  // a second key the bytes give, if any
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -53,7 +58,11 @@ Keys DecodeBytewise(KeyDecoder& decoder, const std::string& bytes) {
 }
 
 Keys Expected(const Case& c) {
-  return c.key.empty() ? Keys{"z"} : Keys{c.key, "z"};
+  Keys keys;
+  if (!c.key.empty()) keys.push_back(c.key);
+  if (!c.then.empty()) keys.push_back(c.then);
+  keys.push_back("z");
+  return keys;
 }
 
 class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
@@ -119,9 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"rxvt Shift+F11", "\x1b[23$", ""},
                       Case{"device attributes reply", "\x1b[?64;1;2c", ""},
                       Case{"bracketed paste mark", "\x1b[200~", ""},
-                      Case{"intermediate byte", "\x1b[1 q", ""}, Case{"keypad 5", "\x1b[E", ""},
-                      Case{"Alt+x", "\x1bx", ""}, Case{"Alt+umlaut", "\x1b\xc3\xa4", ""},
-                      Case{"Alt+Enter", "\x1b\r", ""}));
+                      Case{"intermediate byte", "\x1b[1 q", ""}, Case{"keypad 5", "\x1b[E", ""}));
+
+// A byte after Esc that cannot continue a sequence is a key of its own (typed right after Esc, or
+// Alt with that key): Esc comes out first, then the key, and nothing is lost.
+INSTANTIATE_TEST_SUITE_P(
+    KeyAfterEsc, KeyDecoderTable,
+    ::testing::Values(Case{"Alt+x", "\x1bx", "\x1b", "x"}, Case{"Esc, s", "\x1bs", "\x1b", "s"},
+                      Case{"Alt+umlaut", "\x1b\xc3\xa4", "\x1b", "\x84"},
+                      Case{"Alt+Enter", "\x1b\r", "\x1b", "\r"},
+                      Case{"Esc, Backspace", "\x1b\x7f", "\x1b", "\b"},
+                      Case{"Esc, euro not in CP437", "\x1b\xe2\x82\xac", "\x1b", ""},
+                      Case{"Esc, Ctrl+Space", std::string("\x1b\0", 2), "\x1b", ""}));
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   KeyDecoder decoder;
@@ -137,6 +155,12 @@ TEST(KeyDecoder, EscBeforeAnotherEscOrSequenceIsItsOwnKey) {
   EXPECT_THAT(decoder.Feed("\x1b\x1b"), ElementsAre("\x1b"));
   EXPECT_THAT(decoder.Timeout(), ElementsAre("\x1b"));
   EXPECT_THAT(decoder.Feed("\x1b\x1b[B"), ElementsAre("\x1b", X(keys::kDown)));
+  EXPECT_THAT(decoder.Feed("\x1bs\x1b[A\x1b"), ElementsAre("\x1b", "s", X(keys::kUp)));
+  EXPECT_THAT(decoder.Feed("\r"), ElementsAre("\x1b", "\r"));
+  // Esc comes out at once; only the character still arriving after it waits.
+  EXPECT_THAT(decoder.Feed("\x1b\xc3"), ElementsAre("\x1b"));
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_THAT(decoder.Feed("\xa4"), ElementsAre("\x84"));
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsDecodes) {

@@ -137,6 +137,8 @@ struct Terminal::State {
   void EnterRawMode();
   void InstallSignalHandlers();
   void Restore();
+  /// Reads the terminal's size into width and height; false when it cannot be told.
+  bool ReadSize();
   void Paint();
   /// Reads what the terminal sends until a key is queued.
   void FillQueue();
@@ -151,7 +153,8 @@ struct Terminal::State {
   struct sigaction previousResize = {};
 
   TerminalControls controls;
-  std::string clear;
+  int width = TextScreen::kColumns;
+  int height = TextScreen::kRows;
   std::string endCursorShape;  // resets the cursor style when it was set
   std::string marginsOn;       // switches auto margins back on when they were switched off
   std::string startMargins;
@@ -172,24 +175,18 @@ void Terminal::State::LoadTerminfo() {
   }
   terminfoLoaded = true;
 
-  winsize size{};
-  int width = 0;
-  int height = 0;
-  if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    width = size.ws_col;
-    height = size.ws_row;
-  } else {
+  if (!ReadSize()) {
     width = tigetnum("cols");
     height = tigetnum("lines");
   }
   if (width < TextScreen::kColumns || height < TextScreen::kRows) {
-    throw std::runtime_error("Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen, es hat " +
-                             std::to_string(width) + " x " + std::to_string(height) + ".");
+    throw std::runtime_error(std::string(kTooSmallText) + ", es hat " + std::to_string(width) +
+                             " x " + std::to_string(height) + ".");
   }
 
   std::string cup = Capability("cup");
-  clear = Capability("clear");
-  if (cup.empty() || clear.empty()) {
+  controls.clear = Capability("clear");
+  if (cup.empty() || controls.clear.empty()) {
     throw std::runtime_error("Das Terminal kann den Cursor nicht setzen oder nicht löschen.");
   }
   controls.moveTo = [cup](int row, int column) { return WithParameters(cup, row - 1, column - 1); };
@@ -335,15 +332,25 @@ void Terminal::State::Restore() {
   }
 }
 
+bool Terminal::State::ReadSize() {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  width = size.ws_col;
+  height = size.ws_row;
+  return true;
+}
+
 void Terminal::State::Paint() {
   std::string out;
   if (resized) {
     // The terminal may have rewrapped or cut what it showed: clear it and send everything.
     resized = 0;
-    out = controls.resetAttributes + clear;
+    ReadSize();  // if it cannot be told, the last known size stands
+    out = controls.resetAttributes + controls.clear;
     shown.Forget();
   }
-  out += RenderScreen(controls, shown, last);
+  // Smaller than the model, it shows only a note; keys are read on as before.
+  out += RenderForSize(controls, shown, last, width, height);
   if (!out.empty()) WriteAll(out);
 }
 
@@ -400,7 +407,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
   state_->EnterRawMode();
   state_->InstallSignalHandlers();
   // The screen starts blank with the cursor at the top left, as the model does.
-  WriteAll(state_->controls.resetAttributes + state_->startMargins + state_->clear);
+  WriteAll(state_->controls.resetAttributes + state_->startMargins + state_->controls.clear);
 }
 
 Terminal::~Terminal() = default;

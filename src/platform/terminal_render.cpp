@@ -148,4 +148,20 @@ std::string RenderScreen(const TerminalControls& controls, TerminalPicture& show
   return painter.Take();
 }
 
+std::string RenderForSize(const TerminalControls& controls, TerminalPicture& shown,
+                          const TextScreen& model, int width, int height) {
+  bool fits = width >= TextScreen::kColumns && height >= TextScreen::kRows;
+  if (fits) {
+    if (!shown.tooSmallNote) return RenderScreen(controls, shown, model);
+    shown.Forget();
+    return controls.resetAttributes + controls.clear + RenderScreen(controls, shown, model);
+  }
+  if (shown.tooSmallNote) return {};
+  std::string out = controls.resetAttributes + controls.clear + controls.moveTo(1, 1) +
+                    kTooSmallText + "." + controls.hideCursor;
+  shown.Forget();
+  shown.tooSmallNote = true;
+  return out;
+}
+
 }  // namespace torvelin

@@ -19,6 +19,8 @@ namespace torvelin {
 struct TerminalControls {
   /// Cursor to row and column, both from 1.
   std::function<std::string(int row, int column)> moveTo;
+  /// Clears the whole screen.
+  std::string clear;
   std::string resetAttributes;
   /// By PC colour number, already mapped to the terminal's palette.
   std::array<std::string, 16> foreground;
@@ -49,6 +51,8 @@ struct TerminalPicture {
   std::optional<int> cursorColumn;
   std::optional<bool> cursorVisible;
   std::optional<bool> blockCursor;
+  /// The terminal shows the note that it is too small, not the model.
+  bool tooSmallNote = false;
 
   /// After the terminal was cleared, resized or reset: everything is sent again.
   void Forget() { *this = TerminalPicture{}; }
@@ -57,6 +61,15 @@ struct TerminalPicture {
 /// The string that changes the terminal from `shown` to `model`; `shown` becomes the model.
 std::string RenderScreen(const TerminalControls& controls, TerminalPicture& shown,
                          const TextScreen& model);
+
+/// The start of the complaint about a terminal smaller than 80 x 25, in UTF-8.
+inline constexpr char kTooSmallText[] = "Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen";
+
+/// Like RenderScreen for a terminal of `width` x `height` cells. One smaller than the model shows
+/// only a note at the top left: the model painted there would wrap and scroll into a jumble. The
+/// note is sent once; the model comes back whole as soon as the terminal is large enough.
+std::string RenderForSize(const TerminalControls& controls, TerminalPicture& shown,
+                          const TextScreen& model, int width, int height);
 
 /// Whether the model's cursor is a block (it starts above scan line 6) rather than an underline.
 inline bool IsBlockCursor(const TextScreen& model) {

@@ -15,6 +15,7 @@ TerminalControls Controls() {
   controls.moveTo = [](int row, int column) {
     return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
   };
+  controls.clear = "<clear>";
   controls.resetAttributes = "<0>";
   for (int i = 0; i < 16; ++i) controls.foreground[i] = "<f" + std::to_string(i) + ">";
   for (int i = 0; i < 8; ++i) controls.background[i] = "<b" + std::to_string(i) + ">";
@@ -119,6 +120,26 @@ TEST_F(TerminalRender, BottomRightCellOnAScrollingTerminalIsInsertedFromTheLeft)
   model.Write("PQ");
   model.Locate(1, 1);
   EXPECT_EQ(Render(), "<25,79>P<1,1>");
+}
+
+TEST_F(TerminalRender, TooSmallTerminalShowsOnlyTheNoteUntilTheModelFitsAgain) {
+  const std::string note =
+      "<0><clear><1,1>Das Terminal ist zu klein: n\u00f6tig sind 80 x 25 Zeichen.<hide>";
+  EXPECT_EQ(RenderForSize(controls, shown, model, 79, 25), note);
+  model.Locate(12, 40);
+  model.Write("x");  // the program goes on drawing meanwhile
+  EXPECT_EQ(RenderForSize(controls, shown, model, 70, 20), "") << "the note is sent once";
+  EXPECT_EQ(RenderForSize(controls, shown, model, 80, 24), "");
+
+  shown.Forget();  // resized again while still too small: the terminal was cleared
+  EXPECT_EQ(RenderForSize(controls, shown, model, 60, 15), note);
+
+  TerminalPicture fresh;
+  std::string whole = "<0><clear>" + RenderScreen(controls, fresh, model);
+  EXPECT_EQ(RenderForSize(controls, shown, model, 80, 25), whole) << "the whole model returns";
+  EXPECT_EQ(RenderForSize(controls, shown, model, 120, 40), "");
+  model.Write("y");
+  EXPECT_EQ(RenderForSize(controls, shown, model, 120, 40), "y");
 }
 
 }  // namespace
