@@ -42,6 +42,22 @@ std::string ShippedMarker() {
   return std::string(reinterpret_cast<const char*>(block.data()) + kMarkerOffset, kMarkerLength);
 }
 
+/// A program whose own executable is the copy in `directory`, patched with the real file
+/// services; its commands go nowhere.
+struct RealFilesProgram {
+  explicit RealFilesProgram(const fs::path& directory) {
+    program.ReadConfigBlock();
+    program.LauncherDir = directory.string() + "/";
+  }
+  testing::FakeConsole console;
+  testing::ScriptedKeyboard keyboard;
+  testing::MemoryFiles unused;
+  testing::RecordingCommands commands{unused};
+  testing::RecordingTypeAhead typeAhead;
+  HostFiles files;
+  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+};
+
 TEST(BuiltProgramFile, CarriesTheShippedBlockOnceInItsLastTenth) {
   const std::string image = ReadFile(TORVELIN_BINARY_PATH);
   ASSERT_FALSE(image.empty()) << TORVELIN_BINARY_PATH;
@@ -135,15 +151,8 @@ TEST(BuiltProgramFile, RunningCopyIsPatchedOnDisk) {
     ASSERT_GT(readlink(link.c_str(), exe, sizeof exe - 1), 0);
     ASSERT_EQ(fs::path(exe), copy);
 
-    testing::FakeConsole console;
-    testing::ScriptedKeyboard keyboard;
-    testing::MemoryFiles unused;
-    testing::RecordingCommands commands(unused);
-    testing::RecordingTypeAhead typeAhead;
-    HostFiles files;
-    Program program({console, keyboard, files, commands, typeAhead}, "");
-    program.ReadConfigBlock();
-    program.LauncherDir = directory.string() + "/";
+    RealFilesProgram patcher(directory);
+    Program& program = patcher.program;
     program.PatchConfigBlock("/games/doom2/", std::nullopt, ColourScheme{.NormalFg = 31});
 
     const std::string after = ReadFile(copy);
@@ -179,16 +188,8 @@ int PatchInAChildAgainst(Obstacle obstacle, const fs::path& directory, std::uint
     _exit(3);  // root writes into any directory: the patch runs as nobody instead
   }
   try {
-    testing::FakeConsole console;
-    testing::ScriptedKeyboard keyboard;
-    testing::MemoryFiles unused;
-    testing::RecordingCommands commands(unused);
-    testing::RecordingTypeAhead typeAhead;
-    HostFiles files;
-    Program program({console, keyboard, files, commands, typeAhead}, "");
-    program.ReadConfigBlock();
-    program.LauncherDir = directory.string() + "/";
-    program.PatchConfigBlock("/games/doom2/", "/opt/tv/", ColourScheme{.NormalFg = 31});
+    RealFilesProgram patcher(directory);
+    patcher.program.PatchConfigBlock("/games/doom2/", "/opt/tv/", ColourScheme{.NormalFg = 31});
   } catch (const FileError&) {
     _exit(0);
   } catch (...) {

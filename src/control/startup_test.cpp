@@ -57,6 +57,19 @@ struct StartUpFixture : ProgramFixture {
   std::vector<std::uint8_t> block;
 };
 
+/// A complete installation in memory, run on host services of the test's own kinds.
+template <typename Keys, typename Files = testing::MemoryFiles>
+struct HostFixture {
+  HostFixture() { InstallComplete(program, files, block); }
+  testing::FakeConsole console;
+  Keys keyboard;
+  Files files;
+  testing::RecordingCommands commands{files};
+  testing::RecordingTypeAhead typeAhead;
+  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+  std::vector<std::uint8_t> block;
+};
+
 TEST(StartUp, ReportsEachCheckAndArmsTheTrapOnACompleteInstallation) {
   StartUpFixture f;
   f.files.Add(kGameDir + "doomsav0.dsg", std::string("KAPITEL 1\0junk", 14));
@@ -149,37 +162,23 @@ TEST(ErrorTrap, RunTimeErrorBeforeTheTrapGivesTheErrorReport) {
       throw FileError(path + ": Permission denied");
     }
   };
-  testing::FakeConsole console;
-  testing::ScriptedKeyboard keyboard;
-  UnreadableSavegame files;
-  testing::RecordingCommands commands{files};
-  testing::RecordingTypeAhead typeAhead;
-  Program program({console, keyboard, files, commands, typeAhead}, "");
-  std::vector<std::uint8_t> block;
-  InstallComplete(program, files, block);
-  files.Add(kGameDir + "doomsav1.dsg", "x");
-  EXPECT_EQ(program.Run(), 1);
-  EXPECT_NE(program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
+  HostFixture<testing::ScriptedKeyboard, UnreadableSavegame> f;
+  f.files.Add(kGameDir + "doomsav1.dsg", "x");
+  EXPECT_EQ(f.program.Run(), 1);
+  EXPECT_NE(f.program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
 }
 
 TEST(ErrorTrap, RunTimeErrorAfterTheTrapEndsThroughExitToDosWithoutAMessage) {
   struct FailingKeyboard : testing::ScriptedKeyboard {
     std::string ReadKey() override { throw FileError("keyboard gone"); }
   };
-  testing::FakeConsole console;
-  FailingKeyboard keyboard;
-  testing::MemoryFiles files;
-  testing::RecordingCommands commands{files};
-  testing::RecordingTypeAhead typeAhead;
-  Program program({console, keyboard, files, commands, typeAhead}, "");
-  std::vector<std::uint8_t> block;
-  InstallComplete(program, files, block);
-  EXPECT_EQ(program.Run(), 0);
-  EXPECT_TRUE(program.ErrorReport().empty());
-  EXPECT_TRUE(program.TrapArmed);
+  HostFixture<FailingKeyboard> f;
+  EXPECT_EQ(f.program.Run(), 0);
+  EXPECT_TRUE(f.program.ErrorReport().empty());
+  EXPECT_TRUE(f.program.TrapArmed);
   // The game-type question was on the screen when the error struck; it stays there.
-  EXPECT_NE(program.Screen.RowText(3).find("Spielart"), std::string::npos);
-  EXPECT_EQ(program.Screen.Foreground(), program.Colours.DosFg);
+  EXPECT_NE(f.program.Screen.RowText(3).find("Spielart"), std::string::npos);
+  EXPECT_EQ(f.program.Screen.Foreground(), f.program.Colours.DosFg);
 }
 
 TEST(ProgramEnd, EndBySignalLeavesTheCursorOnAFreshLine) {
@@ -189,19 +188,12 @@ TEST(ProgramEnd, EndBySignalLeavesTheCursorOnAFreshLine) {
       return ScriptedKeyboard::ReadKey();
     }
   };
-  testing::FakeConsole console;
-  InterruptedKeyboard keyboard;
-  testing::MemoryFiles files;
-  testing::RecordingCommands commands{files};
-  testing::RecordingTypeAhead typeAhead;
-  Program program({console, keyboard, files, commands, typeAhead}, "");
-  std::vector<std::uint8_t> block;
-  InstallComplete(program, files, block);
-  keyboard.Type("ab");  // half an answer to the game type, then Ctrl-C
-  EXPECT_EQ(program.Run(), 130);
-  EXPECT_EQ(program.Screen.CursorRow(), 4);
-  EXPECT_EQ(program.Screen.CursorColumn(), 1);
-  EXPECT_EQ(console.last.CursorRow(), 4);
+  HostFixture<InterruptedKeyboard> f;
+  f.keyboard.Type("ab");  // half an answer to the game type, then Ctrl-C
+  EXPECT_EQ(f.program.Run(), 130);
+  EXPECT_EQ(f.program.Screen.CursorRow(), 4);
+  EXPECT_EQ(f.program.Screen.CursorColumn(), 1);
+  EXPECT_EQ(f.console.last.CursorRow(), 4);
 }
 
 }  // namespace

@@ -357,14 +357,14 @@ void Terminal::State::Paint() {
 void Terminal::State::FillQueue() {
   SignalsHeld held;
   while (queue.empty()) {
-    if (endSignal) throw ProgramEnd{128 + endSignal};
+    if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
     if (resized) Paint();
     pollfd input{kInput, POLLIN, 0};
     timespec escTimeout{0, kEscTimeoutNanoseconds};
     int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.previous);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      throw ProgramEnd{128 + SIGHUP};  // the terminal cannot be waited on any more
+      throw ProgramEnd{kSignalStatus + SIGHUP};  // the terminal cannot be waited on any more
     }
     std::vector<std::string> keys;
     if (ready == 0) {
@@ -376,7 +376,7 @@ void Terminal::State::FillQueue() {
       ssize_t count = (input.revents & POLLIN) ? ::read(kInput, &byte, 1) : 0;
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       // End of input or an error: the terminal hung up. Ending as on SIGHUP avoids spinning.
-      if (count <= 0) throw ProgramEnd{128 + SIGHUP};
+      if (count <= 0) throw ProgramEnd{kSignalStatus + SIGHUP};
       keys = decoder.Feed(std::string_view(&byte, 1));
     }
     for (auto& key : keys) queue.push_back(std::move(key));
@@ -386,16 +386,16 @@ void Terminal::State::FillQueue() {
 void Terminal::State::WaitForInput() {
   SignalsHeld held;
   for (;;) {
-    if (endSignal) throw ProgramEnd{128 + endSignal};
+    if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
     if (resized) Paint();
     pollfd input{kInput, POLLIN, 0};
     int ready = ppoll(&input, 1, nullptr, &held.previous);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      throw ProgramEnd{128 + SIGHUP};
+      throw ProgramEnd{kSignalStatus + SIGHUP};
     }
     if (input.revents & POLLIN) return;
-    throw ProgramEnd{128 + SIGHUP};  // hung up: nothing will come
+    throw ProgramEnd{kSignalStatus + SIGHUP};  // hung up: nothing will come
   }
 }
 
