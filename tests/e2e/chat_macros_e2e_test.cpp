@@ -67,7 +67,7 @@ std::string SettingLastLayout(const Macros& macros) {
 
 struct FileIdentity {
   ino_t inode = 0;
-  timespec modified{};
+  std::filesystem::file_time_type modified;
 };
 
 /// Row of list entry k (1-based) as shown, trailing blanks removed.
@@ -80,7 +80,7 @@ std::string EntryRow(int k, const std::string& text) {
 std::optional<FileIdentity> Identify(const std::filesystem::path& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_ino, status.st_mtim};
+  return FileIdentity{status.st_ino, std::filesystem::last_write_time(path)};
 }
 
 class ChatMacroE2eTest : public ::testing::Test {
@@ -254,8 +254,7 @@ TEST_F(ChatMacroE2eTest, EscAfterEditsLeavesTheFileAsItWas) {
   const auto identityAfter = Identify(installation.GameDir() / "DEFAULT.CFG");
   ASSERT_TRUE(identityBefore && identityAfter);
   EXPECT_EQ(identityAfter->inode, identityBefore->inode);
-  EXPECT_EQ(identityAfter->modified.tv_sec, identityBefore->modified.tv_sec);
-  EXPECT_EQ(identityAfter->modified.tv_nsec, identityBefore->modified.tv_nsec);
+  EXPECT_EQ(identityAfter->modified, identityBefore->modified);
 
   FinishThroughTheBatchRoad(*session);
   EXPECT_EQ(Cfg(), original);
