@@ -2,7 +2,13 @@
 # Installs the Debian packages that building and testing need (as root, or through sudo).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-term libvterm-dev
-          libgtest-dev libgmock-dev bash ncurses-bin perl coreutils)
+          libgtest-dev libgmock-dev bash ncurses-bin perl coreutils
+          # The game's engines and the DOS stand-ins of the tests
+          dosbox nasm chocolate-doom freedoom
+          # The shells the hand-over to the shell is tested with
+          dash zsh fish util-linux
+          # Fuzzing (clang's libFuzzer) and the manual pages' check
+          clang libclang-rt-14-dev man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

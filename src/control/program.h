@@ -18,7 +18,7 @@
 #include "platform/program_end.h"
 #include "platform/type_ahead.h"
 #include "questions/game_settings.h"
-#include "screen/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace torvelin {
 

@@ -20,7 +20,7 @@
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
 #include "platform/terminal_render.h"
-#include "screen/text_screen.h"
+#include "platform/text_screen.h"
 
 // Last: term.h defines a macro for every capability name (lines, columns, bell, ...).
 #include <term.h>

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace torvelin {
 
