@@ -24,3 +24,4 @@ endif()
 gtest_discover_tests(torvelin_e2e_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS e2e)
+include(${CMAKE_SOURCE_DIR}/cmake/pictures.cmake)

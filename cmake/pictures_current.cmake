@@ -1,0 +1,18 @@
+# Draws the screens into OUT and compares each picture with the one in EXPECTED.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${TOOL} ${PROGRAM} ${DEMO_INSTALL} ${OUT} RESULT_VARIABLE drawn)
+if(NOT drawn EQUAL 0)
+  message(FATAL_ERROR "the picture tool failed (${drawn})")
+endif()
+file(GLOB expected RELATIVE ${EXPECTED} ${EXPECTED}/*.svg)
+file(GLOB made RELATIVE ${OUT} ${OUT}/*.svg)
+if(NOT expected STREQUAL made)
+  message(FATAL_ERROR "pictures differ in name: tree has '${expected}', tool made '${made}'")
+endif()
+foreach(picture IN LISTS expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXPECTED}/${picture} ${OUT}/${picture}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${picture} is not what the program shows now; run scripts/pictures.sh")
+  endif()
+endforeach()
