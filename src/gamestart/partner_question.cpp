@@ -1,0 +1,59 @@
+#include "gamestart/partner_question.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace torvelin::gamestart {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::string_view blanks = " \t\r";
+  std::size_t start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+}  // namespace
+
+std::optional<Partner> ParsePartnerAnswer(std::string_view answer) {
+  answer = Trimmed(answer);
+  if (answer.empty()) return Partner{true, {"", kDefaultNetworkPort}};
+  if (answer.front() == ':') {
+    // ":PORT" waits on a port of the user's choosing; a host is needed to make a valid address.
+    auto own = ParseHostAndPort("localhost" + std::string(answer));
+    if (!own) return std::nullopt;
+    return Partner{true, {"", own->port}};
+  }
+  auto partner = ParseHostAndPort(answer);
+  if (!partner) return std::nullopt;
+  return Partner{false, *partner};
+}
+
+std::optional<Partner> AskPartner(std::istream& in, std::ostream& out) {
+  out << "Einer wartet auf den Partner, der andere verbindet sich mit ihm.\n";
+  for (;;) {
+    out << "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : " << std::flush;
+    std::string line;
+    if (!std::getline(in, line)) {
+      out << "\n";
+      return std::nullopt;
+    }
+    if (auto partner = ParsePartnerAnswer(line)) {
+      if (partner->waits) {
+        out << "Warte an Port " << *partner->address.port << " auf den Partner...\n";
+      } else {
+        out << "Verbinde mit "
+            << JoinHostAndPort(partner->address.host,
+                               partner->address.port.value_or(kDefaultNetworkPort))
+            << "...\n";
+      }
+      return partner;
+    }
+    out << "Bitte einen Rechnernamen, eine IPv4- oder IPv6-Adresse und wahlweise :Port (1-65535) "
+           "eingeben, oder nichts zum Warten.\n";
+  }
+}
+
+}  // namespace torvelin::gamestart
