@@ -1,0 +1,31 @@
+# Renders each of PAGES with warnings on, installs BUILD into PREFIX and looks the pages up there.
+foreach(page IN LISTS PAGES)
+  execute_process(COMMAND man --warnings -E UTF-8 -l ${page}
+                  OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE failed)
+  if(failed OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "${page} does not render cleanly:\n${warnings}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(page IN LISTS PAGES)
+  get_filename_component(name ${page} NAME_WE)
+  get_filename_component(directory ${page} DIRECTORY)
+  set(language C)
+  set(expected ${PREFIX}/share/man/man1/)
+  if(directory MATCHES "/de$")
+    set(language de)
+    set(expected ${PREFIX}/share/man/de/man1/)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man
+                          man -L ${language} -w ${name}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR NOT found STREQUAL "${expected}${name}.1")
+    message(FATAL_ERROR "man does not find ${name} (${language}) in ${PREFIX}: '${found}'")
+  endif()
+endforeach()
