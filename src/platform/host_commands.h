@@ -1,20 +1,20 @@
 #pragma once
 /// The program's own small command interpreter for the DOS command lines it builds (attrib,
-/// deltree, cd, each with or without " >nul"). Nothing goes to a shell; paths are taken whole:
-/// everything after the one blank behind the command (or its last flag word) up to the
-/// redirection, blanks at either end included.
+/// deltree, cd, each with or without " >nul"; see dos_command_line.h for how a line is taken
+/// apart). Nothing goes to a shell. Paths are resolved by the file services, so an interpreter
+/// on files below a root acts below that root only.
 ///
 /// - "attrib" with flag words "+r", "-h" and so on, then one path whose last component may hold
 ///   the wildcards `?` and `*`: read-only is the owner's write permission; hidden, system and
 ///   archive are set where the file system keeps them (FAT) and have no effect elsewhere.
 /// - "deltree /y PATH" removes the named files, read-only or hidden ones too, but never a
 ///   directory.
-/// - "cd PATH" changes the current directory and records it; a drive ("cd C:") changes nothing.
+/// - "cd PATH" changes the file services' current directory and records it; a drive ("cd C:")
+///   changes nothing.
 /// Any other command does nothing; a failing one does nothing either, silently.
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/command_interpreter.h"
 #include "platform/host_files.h"
@@ -31,10 +31,6 @@ class HostCommandInterpreter : public CommandInterpreter {
   const std::optional<std::string>& RecordedDirectory() const { return recordedDirectory_; }
 
  private:
-  void Attrib(std::string_view arguments);
-  void Deltree(std::string_view arguments);
-  void ChangeDirectory(std::string_view arguments);
-
   HostFiles& files_;
   std::optional<std::string> recordedDirectory_;
 };

@@ -117,6 +117,30 @@ TEST_F(HostCommandsTest, ABareDriveRecordsNothing) {
   EXPECT_FALSE(commands.RecordedDirectory().has_value());
 }
 
+TEST_F(HostCommandsTest, OnRootedFilesEveryCommandActsBelowTheRoot) {
+  for (std::string top : {"root/", ""}) {  // the same names outside the root
+    Write(top + "Spiele/Doom2/SET", 0644);
+    Write(top + "Spiele/Doom2/start.bat", 0644);
+    Write(top + "Spiele/Doom2/DOOMSAV0.DSG", 0644);
+  }
+  HostFiles rooted(scratch.Path("root"));
+  HostCommandInterpreter interpreter(rooted);
+  interpreter.Run("attrib +r \\spiele\\doom2\\doomsav?.dsg");
+  interpreter.Run("cd /Spiele/Doom2 >nul");
+  interpreter.Run("deltree /y start.bat >nul");
+  interpreter.Run("deltree /y ../../../../Spiele/Doom2/SET >nul ");  // stops at the root
+  interpreter.Run("cd /.. >nul");
+
+  EXPECT_EQ(Mode("root/Spiele/Doom2/DOOMSAV0.DSG"), 0444u);
+  EXPECT_FALSE(Exists("root/Spiele/Doom2/start.bat"));
+  EXPECT_FALSE(Exists("root/Spiele/Doom2/SET"));
+  EXPECT_EQ(interpreter.RecordedDirectory(), scratch.Path("root"));
+  EXPECT_EQ(fs::current_path(), workingDirectory.Saved());
+  EXPECT_EQ(Mode("Spiele/Doom2/DOOMSAV0.DSG"), 0644u);
+  EXPECT_TRUE(Exists("Spiele/Doom2/start.bat"));
+  EXPECT_TRUE(Exists("Spiele/Doom2/SET"));
+}
+
 TEST_F(HostCommandsTest, PathsWithShellCharactersAreTakenWhole) {
   const std::string game = "Spiele & Co; 'alt' \"neu\" $(touch pwned) `touch pwned` | x";
   Write(game + "/SET", 0444);

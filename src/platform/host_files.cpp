@@ -127,6 +127,17 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
   return std::nullopt;
 }
 
+/// The non-empty components of a host path.
+std::vector<std::string> SplitHostPath(const std::string& text) {
+  std::vector<std::string> components;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find('/', start), text.size());
+    if (end > start) components.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
 bool IsExecutableFile(const std::string& hostPath) {
   struct stat status;
   return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -144,8 +155,8 @@ int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) Fail(dosPath, errno);
   struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     ::close(fd);
     Fail(dosPath, error);
   }
@@ -201,28 +212,23 @@ bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
   return MatchesFolded(folded, withoutExtension);
 }
 
-std::string HostFiles::HostPath(const std::string& dosPath) const {
-  // A zero byte would end the path early in every system call, naming some other file.
-  if (dosPath.empty() || HasDrivePrefix(dosPath) || dosPath.find('\0') != std::string::npos) {
-    return "";
-  }
-  std::string text = Utf8FromCp437(dosPath);
-  std::replace(text.begin(), text.end(), '\\', '/');
+HostFiles::HostFiles(const std::string& root) {
+  char* real = ::realpath(root.c_str(), nullptr);
+  root_ = real != nullptr ? std::string(real) : root;
+  std::free(real);
+}
 
-  std::vector<std::string> components;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = std::min(text.find('/', start), text.size());
-    if (end > start) components.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-
-  std::string host = text.front() == '/' ? "/" : "";
-  bool existing = true;  // whether every component so far was found
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string name = components[i];
+/// The host path of `names` below the host directory `start`, each name found as it exists
+/// there; from the first missing name on, the spelling given.
+std::string HostFiles::Resolved(const std::string& start,
+                                const std::vector<std::string>& names) const {
+  std::string host = start;
+  bool existing = true;  // whether every name so far was found
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string name = names[i];
     if (existing) {
       std::optional<std::string> found = FindEntry(host, name);
-      if (!found && i + 1 == components.size() && EndsWithExe(name)) {
+      if (!found && i + 1 == names.size() && EndsWithExe(name)) {
         // Executables carry no extension here.
         std::optional<std::string> stem = FindEntry(host, name.substr(0, name.size() - 4));
         if (stem && IsExecutableFile(Join(host, *stem))) found = stem;
@@ -235,9 +241,65 @@ std::string HostFiles::HostPath(const std::string& dosPath) const {
     }
     host = Join(host, name);
   }
-  if (components.empty()) return host.empty() ? "." : host;
-  if (text.back() == '/') host += '/';
   return host;
+}
+
+std::string HostFiles::HostPath(const std::string& dosPath) const {
+  // A zero byte would end the path early in every system call, naming some other file.
+  if (dosPath.empty() || HasDrivePrefix(dosPath) || dosPath.find('\0') != std::string::npos) {
+    return "";
+  }
+  std::string text = Utf8FromCp437(dosPath);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const bool absolute = text.front() == '/';
+  std::vector<std::string> components = SplitHostPath(text);
+
+  std::string host;
+  if (root_) {
+    // "." and ".." are taken by their text, so that no path leaves the root.
+    std::vector<std::string> names =
+        absolute ? std::vector<std::string>{} : SplitHostPath(current_);
+    for (auto& name : components) {
+      if (name == "..") {
+        if (!names.empty()) names.pop_back();
+      } else if (name != ".") {
+        names.push_back(std::move(name));
+      }
+    }
+    host = Resolved(*root_, names);
+  } else {
+    if (components.empty()) return absolute ? "/" : ".";
+    host = Resolved(absolute ? "/" : "", components);
+  }
+  if (text.back() == '/' && host.back() != '/') host += '/';
+  return host;
+}
+
+std::optional<std::string> HostFiles::ChangeDirectory(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  if (host.empty()) return std::nullopt;
+  if (!root_) {
+    if (::chdir(host.c_str()) != 0) return std::nullopt;
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) return std::nullopt;
+    std::string entered = current;
+    std::free(current);
+    return entered;
+  }
+  // The checks that chdir would make.
+  struct stat status;
+  if (::stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      ::access(host.c_str(), X_OK) != 0) {
+    return std::nullopt;
+  }
+  char* real = ::realpath(host.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string entered = real;
+  std::free(real);
+  std::vector<std::string> names = SplitHostPath(host.substr(root_->size()));
+  current_.clear();
+  for (const auto& name : names) current_ = Join(current_, name);
+  return entered;
 }
 
 std::vector<std::string> HostFiles::HostPaths(const std::string& dosPattern) const {

@@ -1,6 +1,7 @@
 #pragma once
 /// DOS file services on the host's POSIX file system.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,15 @@ namespace torvelin {
 
 class HostFiles : public DosFiles {
  public:
+  /// Paths as the process sees them: a relative one starts at its working directory, which
+  /// ChangeDirectory changes.
+  HostFiles() = default;
+  /// Paths below the host directory `root`, as if it were the file system's root: an absolute
+  /// DOS path starts at `root`, a relative one at the current directory (at first `root`
+  /// itself), and ".." never climbs above `root`. The process's working directory is neither
+  /// used nor changed. Symbolic links inside the tree are followed as the host follows them.
+  explicit HostFiles(const std::string& root);
+
   bool CanOpenForReading(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   std::string ReadBytes(const std::string& path, std::uint64_t position,
@@ -22,15 +32,27 @@ class HostFiles : public DosFiles {
   /// gets the content; a new file gets 0666 less the umask.
   void Replace(const std::string& path, const std::string& content) override;
 
-  /// The host path (UTF-8) that a DOS path text names: separators, case-insensitive lookup of
-  /// each existing component, the ".EXE" rule. Empty when the path cannot name anything here
-  /// (a drive prefix or a zero byte). A missing last component keeps the spelling given.
+  /// The host path (UTF-8) that a DOS path text names, below the root where one is given:
+  /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when
+  /// the path cannot name anything here (a drive prefix or a zero byte). A missing last component
+  /// keeps the spelling given.
   std::string HostPath(const std::string& dosPath) const;
 
   /// The host paths that a DOS path with the wildcards `?` and `*` in its last component names,
   /// in sorted order (every entry of the directory, of any type, except "." and ".."). A path
   /// without wildcards names its HostPath alone, whether or not it exists.
   std::vector<std::string> HostPaths(const std::string& dosPattern) const;
+
+  /// Makes the directory that a DOS path names the current one. Gives its host path (absolute,
+  /// without symbolic links), or nothing, and changes nothing, when the path names no directory
+  /// that can be entered.
+  std::optional<std::string> ChangeDirectory(const std::string& dosPath);
+
+ private:
+  std::string Resolved(const std::string& start, const std::vector<std::string>& names) const;
+
+  std::optional<std::string> root_;  // when set, every path lies below it
+  std::string current_;              // the current directory below root_, "" for root_ itself
 };
 
 /// Whether two host names (UTF-8) are equal without regard to the case of their letters (the

@@ -92,6 +92,45 @@ TEST_F(HostFilesTest, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_TRUE(readable);
 }
 
+TEST_F(HostFilesTest, RootedFilesKeepEveryPathBelowTheRoot) {
+  Write("root/Spiele/Doom2/SET", "-warp 1");
+  Write("outside", "secret");
+  HostFiles rooted(dir + "/root/");
+  const std::string root = dir + "/root";
+  const std::string before = fs::current_path();
+  struct Case {
+    std::string dos, host;
+  } cases[] = {
+      {"/SPIELE/doom2/set", "/Spiele/Doom2/SET"},
+      {"spiele\\DOOM2\\", "/Spiele/Doom2/"},  // relative: from the current directory, the root
+      {"/", "/"},
+      {"/../outside", "/outside"},  // ".." stops at the root
+      {"../../../outside", "/outside"},
+      {"/spiele/./doom2/../../../spiele/Doom2/set", "/Spiele/Doom2/SET"},
+      {"/spiele/fehlt/../doom2/set", "/Spiele/Doom2/SET"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rooted.HostPath(c.dos), root + c.host) << c.dos;
+  EXPECT_EQ(rooted.HostPath("C:\\SPIELE"), "");
+  EXPECT_FALSE(rooted.CanOpenForReading("/../outside"));
+  EXPECT_THROW(rooted.ReadAll("../outside"), FileError);
+
+  // A change of directory moves relative paths and leaves the process where it was.
+  EXPECT_EQ(rooted.ChangeDirectory("/spiele/DOOM2"), root + "/Spiele/Doom2");
+  EXPECT_EQ(rooted.HostPath("set"), root + "/Spiele/Doom2/SET");
+  EXPECT_EQ(rooted.ReadAll("..\\doom2\\SET"), "-warp 1");
+  EXPECT_EQ(rooted.HostPath("../../../outside"), root + "/outside");
+  EXPECT_EQ(rooted.ChangeDirectory("fehlt"), std::nullopt);
+  EXPECT_EQ(rooted.ChangeDirectory("SET"), std::nullopt);
+  EXPECT_EQ(rooted.HostPath("set"), root + "/Spiele/Doom2/SET");
+  EXPECT_EQ(rooted.ChangeDirectory(".."), root + "/Spiele");
+  EXPECT_EQ(rooted.ChangeDirectory("/.."), root);
+  EXPECT_EQ(fs::current_path(), before);
+
+  rooted.Replace("/../outside", "new");
+  EXPECT_EQ(Read("outside"), "secret");
+  EXPECT_EQ(Read("root/outside"), "new");
+}
+
 TEST_F(HostFilesTest, DrivePrefixNamesNothing) {
   Write("DOOM2.EXE", "game");
   for (const std::string& path : std::vector<std::string>{
