@@ -91,16 +91,22 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
   } else {
     return {Status::kInvalid, 0, 1};  // a stray continuation byte or a lead byte never used
   }
+  // The second byte alone shows an overlong form (E0, F0), a surrogate (ED) or a code point past
+  // U+10FFFF (F4): such text is invalid at once, not incomplete until the next byte arrives.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  bool valid = true;
   for (std::size_t k = 1; k < length; ++k) {
-    if (at + k >= text.size()) return {Status::kIncomplete, 0, k};
+    if (at + k >= text.size()) return {valid ? Status::kIncomplete : Status::kInvalid, 0, k};
     auto next = static_cast<unsigned char>(text[at + k]);
     if ((next & 0xC0) != 0x80) return {Status::kInvalid, 0, k};  // resume at `next`
+    if (k == 1 && (next < low || next > high)) valid = false;
     cp = (cp << 6) | (next & 0x3F);
   }
-  bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return {Status::kInvalid, 0, length};
-  }
+  if (!valid) return {Status::kInvalid, 0, length};
   return {Status::kValid, cp, length};
 }
 

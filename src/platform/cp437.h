@@ -32,8 +32,8 @@ struct Utf8Char {
 };
 
 /// Reads the character that starts at `text[at]` (`at` < `text.size()`). Overlong forms,
-/// surrogates and code points past U+10FFFF are invalid; text that ends inside a character
-/// that could still become valid is incomplete.
+/// surrogates and code points past U+10FFFF are invalid, as soon as their second byte shows it;
+/// text that ends inside a character that could still become valid is incomplete.
 Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
 /// Converts UTF-8 text (for instance a literal in the source) to CP437; characters that CP437

@@ -47,6 +47,14 @@ TEST(Utf8, DecodesOneCharacterAndTellsHowFarToGo) {
       {"overlong three bytes", "\xE0\x80\x80", 0, Status::kInvalid, 0, 3},
       {"surrogate", "\xED\xA0\x80", 0, Status::kInvalid, 0, 3},
       {"past U+10FFFF", "\xF4\x90\x80\x80", 0, Status::kInvalid, 0, 4},
+      // The second byte already rules these out: no later byte can make them valid.
+      {"overlong three bytes, cut", "\xE0\x80", 0, Status::kInvalid, 0, 2},
+      {"overlong four bytes, cut", "\xF0\x8F\xBF", 0, Status::kInvalid, 0, 3},
+      {"surrogate, cut", "\xED\xA0", 0, Status::kInvalid, 0, 2},
+      {"past U+10FFFF, cut", "\xF4\x90", 0, Status::kInvalid, 0, 2},
+      {"smallest three bytes, cut", "\xE0\xA0", 0, Status::kIncomplete, 0, 2},
+      {"last before the surrogates, cut", "\xED\x9F", 0, Status::kIncomplete, 0, 2},
+      {"largest four bytes, cut", "\xF4\x8F\xBF", 0, Status::kIncomplete, 0, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,7 +10,8 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
-/// A sequence longer than this without its final byte is garbage, not a key still arriving.
+/// A sequence that reaches this length before its final byte is garbage, not a key: it is
+/// dropped up to its final byte, however it is split between reads.
 constexpr std::size_t kLongestSequence = 64;
 
 /// The unmodified forms; modified forms are reduced to these before the lookup.
@@ -66,15 +67,21 @@ std::vector<KeyDecoder::Sequence> BuiltInSequences() {
 }
 
 /// How one step of decoding ended: `partial` when the bytes end inside a sequence or character;
-/// otherwise `length` bytes were used and gave `key` (empty: no key).
+/// otherwise `length` bytes were used and gave `key` (empty: no key). `overlong` when those bytes
+/// began a sequence that grew too long: the rest of it is still to be dropped.
 struct Step {
   bool partial = false;
   std::size_t length = 0;
   std::string key;
+  KeyDecoder::Skip overlong = KeyDecoder::Skip::kNothing;
 };
 
 Step Partial() {
   return Step{true, 0, {}};
+}
+
+Step Overlong(std::size_t length, KeyDecoder::Skip rest) {
+  return Step{false, length, {}, rest};
 }
 
 bool IsFinalByte(unsigned char c) {
@@ -115,7 +122,9 @@ Step DecodeCsi(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
     return Step{false, i + 2, {}};
   }
   std::size_t parametersStart = i;
-  while (i < bytes.size() && IsParameterByte(bytes[i])) ++i;
+  while (i < bytes.size() && IsParameterByte(bytes[i])) {
+    if (++i == kLongestSequence) return Overlong(i, KeyDecoder::Skip::kParameters);
+  }
   std::string_view parameters = bytes.substr(parametersStart, i - parametersStart);
   bool privateForm = !parameters.empty() && parameters[0] >= 0x3C;  // < = > ?
   if (i < bytes.size() && bytes[i] == '$' && !privateForm) {
@@ -125,8 +134,10 @@ Step DecodeCsi(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
     return Step{false, i + 1, sequence ? sequence->key : std::string()};
   }
   std::size_t intermediatesStart = i;
-  while (i < bytes.size() && IsIntermediateByte(bytes[i])) ++i;
-  if (i >= bytes.size()) return i >= kLongestSequence ? Step{false, i, {}} : Partial();
+  while (i < bytes.size() && IsIntermediateByte(bytes[i])) {
+    if (++i == kLongestSequence) return Overlong(i, KeyDecoder::Skip::kIntermediates);
+  }
+  if (i >= bytes.size()) return Partial();
   if (!IsFinalByte(bytes[i])) return Step{false, i, {}};  // malformed: drop it, resume at bytes[i]
   std::size_t length = i + 1;
   if (privateForm || i != intermediatesStart) return Step{false, length, {}};
@@ -143,8 +154,10 @@ Step DecodeCsi(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
 /// An SS3 sequence (Esc O ...); old xterms put a modifier digit before the final byte.
 Step DecodeSs3(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes) {
   std::size_t i = 2;
-  while (i < bytes.size() && IsParameterByte(bytes[i])) ++i;
-  if (i >= bytes.size()) return i >= kLongestSequence ? Step{false, i, {}} : Partial();
+  while (i < bytes.size() && IsParameterByte(bytes[i])) {
+    if (++i == kLongestSequence) return Overlong(i, KeyDecoder::Skip::kSs3Parameters);
+  }
+  if (i >= bytes.size()) return Partial();
   if (!IsFinalByte(bytes[i])) return Step{false, i, {}};
   auto* sequence = Find(table, std::string("\x1bO") + bytes[i]);
   return Step{false, i + 1, sequence ? sequence->key : std::string()};
@@ -209,13 +222,38 @@ std::vector<std::string> KeyDecoder::Feed(std::string_view bytes) {
 }
 
 std::vector<std::string> KeyDecoder::Timeout() {
-  return Decode(true);
+  skip_ = Skip::kNothing;  // nothing more came: what follows is a key of its own
+  std::vector<std::string> keys = Decode(true);
+  skip_ = Skip::kNothing;
+  return keys;
+}
+
+std::size_t KeyDecoder::SkipOverlong(std::string_view rest) {
+  std::size_t i = 0;
+  for (; i < rest.size() && skip_ != Skip::kNothing; ++i) {
+    auto c = static_cast<unsigned char>(rest[i]);
+    if (skip_ == Skip::kParameters && IsParameterByte(c)) continue;
+    if (skip_ == Skip::kSs3Parameters && IsParameterByte(c)) continue;
+    // rxvt's $ ends a CSI sequence where an intermediate byte could stand.
+    bool ends = IsFinalByte(c) || (skip_ != Skip::kSs3Parameters && c == '$');
+    if (!ends && skip_ != Skip::kSs3Parameters && IsIntermediateByte(c)) {
+      skip_ = Skip::kIntermediates;
+      continue;
+    }
+    skip_ = Skip::kNothing;
+    if (!ends) return i;  // not part of the sequence: a key of its own
+  }
+  return i;
 }
 
 std::vector<std::string> KeyDecoder::Decode(bool final) {
   std::vector<std::string> keys;
   std::string_view rest = pending_;
   while (!rest.empty()) {
+    if (skip_ != Skip::kNothing) {
+      rest.remove_prefix(SkipOverlong(rest));
+      continue;
+    }
     Step step = DecodeOne(table_, rest, final);
     if (step.partial) {
       if (!final) break;
@@ -223,6 +261,7 @@ std::vector<std::string> KeyDecoder::Decode(bool final) {
       step = Step{false, rest.size(), rest == "\x1b" ? std::string(1, keys::kEscape) : ""};
     }
     if (!step.key.empty()) keys.push_back(std::move(step.key));
+    skip_ = step.overlong;
     rest.remove_prefix(step.length);
   }
   pending_.erase(0, pending_.size() - rest.size());

@@ -8,9 +8,10 @@
 /// scan code) come from a table of escape sequences: terminfo's key strings first, then the
 /// built-in forms of xterm (normal and application cursor mode), VT220, rxvt and the Linux
 /// console. A modified key (Shift, Ctrl, Alt) gives the key without its modifier. Every other
-/// complete escape sequence (function keys, unknown CSI and SS3 forms) is swallowed whole and
-/// gives nothing. Esc followed by a byte that cannot continue a sequence gives the Esc key and
-/// then that byte's own key, so a key typed right after Esc is kept (Alt+x gives Esc, x).
+/// complete escape sequence (function keys, unknown CSI and SS3 forms, and any sequence of 64
+/// bytes or more) is swallowed whole and gives nothing, however it is split between reads. Esc
+/// followed by a byte that cannot continue a sequence gives the Esc key and then that byte's own
+/// key, so a key typed right after Esc is kept (Alt+x gives Esc, x).
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ namespace torvelin {
 
 class KeyDecoder {
  public:
+  /// What is left of a sequence that grew too long to be a key: the part it has reached, whose
+  /// bytes are dropped up to its final byte.
+  enum class Skip { kNothing, kParameters, kIntermediates, kSs3Parameters };
+
   /// One escape sequence and the key text it stands for.
   struct Sequence {
     std::string bytes;
@@ -36,16 +41,21 @@ class KeyDecoder {
   /// No byte came within the timeout after the last one: a pending lone Esc becomes the Esc key,
   /// an unfinished sequence or character is dropped.
   std::vector<std::string> Timeout();
-  /// Bytes are held back waiting for the rest of a sequence or character; the caller should
-  /// wait at most the timeout for more and then call Timeout().
-  bool Pending() const { return !pending_.empty(); }
+  /// Bytes are held back waiting for the rest of a sequence or character (or the rest of an
+  /// overlong sequence is still being dropped); the caller should wait at most the timeout for
+  /// more and then call Timeout().
+  bool Pending() const { return !pending_.empty() || skip_ != Skip::kNothing; }
 
  private:
   /// Decodes as much of pending_ as possible; with `final` nothing may stay pending.
   std::vector<std::string> Decode(bool final);
 
+  /// Drops the bytes of an overlong sequence at the start of `rest`; how many it took.
+  std::size_t SkipOverlong(std::string_view rest);
+
   std::vector<Sequence> table_;
   std::string pending_;
+  Skip skip_ = Skip::kNothing;
 };
 
 }  // namespace torvelin

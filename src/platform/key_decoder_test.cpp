@@ -172,6 +172,18 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsDecodes) {
   EXPECT_THAT(decoder.Feed("\xa4"), ElementsAre("\x84"));
 }
 
+// Bytes that no later byte can turn into a character are dropped at once: nothing waits for the
+// timeout behind them, and the key after them comes straight out.
+TEST(KeyDecoder, TextThatCanNeverBeValidUtf8IsNotHeldBack) {
+  for (const char* bytes : {"\xe0\x80", "\xed\xa0", "\xf4\x90", "\xf0\x80\x80"}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    KeyDecoder decoder;
+    EXPECT_THAT(decoder.Feed(bytes), IsEmpty());
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_THAT(decoder.Feed("z"), ElementsAre("z"));
+  }
+}
+
 TEST(KeyDecoder, SequenceCutOffByTheTimeoutGivesNothing) {
   KeyDecoder decoder;
   EXPECT_THAT(decoder.Feed("\x1b[1;5"), IsEmpty());
@@ -187,9 +199,43 @@ TEST(KeyDecoder, BrokenSequenceIsDroppedAndTheNextKeyKept) {
   EXPECT_THAT(decoder.Feed("\xc3"
                            "a"),
               ElementsAre("a"));
-  // A runaway parameter string is not held back for ever.
+  // A runaway parameter string is not held back for ever: the timeout ends it.
   EXPECT_THAT(decoder.Feed("\x1b[" + std::string(100, '1')), IsEmpty());
+  EXPECT_THAT(decoder.Timeout(), IsEmpty());
   EXPECT_FALSE(decoder.Pending());
+  EXPECT_THAT(decoder.Feed("A"), ElementsAre("A"));
+}
+
+// A sequence of 64 bytes or more is no key, whole or split at any point (and its final byte never
+// leaks as a key); what follows it is decoded as usual.
+TEST(KeyDecoder, OverlongSequenceGivesNoKeyHowEverItIsSplit) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Keys keys;  // with "z" typed after the bytes
+  } cases[] = {
+      {"CSI, 70 parameter bytes", "\x1b[" + std::string(70, '1') + "A", {"z"}},
+      {"CSI, modifier form", "\x1b[5;" + std::string(70, '1') + "~", {"z"}},
+      {"CSI, intermediates", "\x1b[" + std::string(40, '1') + std::string(40, ' ') + "q", {"z"}},
+      {"CSI, rxvt $", "\x1b[" + std::string(70, '2') + "$", {"z"}},
+      {"SS3", "\x1bO" + std::string(70, '5') + "C", {"z"}},
+      {"exactly 63 bytes, then the final", "\x1b[" + std::string(61, '1') + "A", {"z"}},
+      {"broken by Enter", "\x1b[" + std::string(70, '1') + "\r", {"\r", "z"}},
+      {"parameter after intermediates ends it", "\x1b[" + std::string(70, ' ') + "1", {"1", "z"}},
+      {"broken by a sequence", "\x1b[" + std::string(70, '1') + "\x1b[B", {X(keys::kDown), "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.bytes + "z";
+    for (std::size_t split = 0; split <= bytes.size(); ++split) {
+      SCOPED_TRACE(split);
+      KeyDecoder decoder;
+      Keys keys = decoder.Feed(bytes.substr(0, split));
+      for (auto& key : decoder.Feed(bytes.substr(split))) keys.push_back(key);
+      EXPECT_EQ(keys, c.keys);
+      EXPECT_FALSE(decoder.Pending());
+    }
+  }
 }
 
 TEST(KeyDecoder, TypedAheadKeysComeOutInOrder) {

@@ -45,22 +45,31 @@ std::optional<ScannedNumber> ScanRadixNumber(std::string_view line, std::size_t&
   } else if (at < line.size() && (line[at] == 'O' || line[at] == 'o')) {
     ++at;
   }
-  std::uint64_t value = 0;
+  // The value is kept as its decimal digits, so that a long hexadecimal or octal number is
+  // judged exactly as the same number typed in decimal.
+  std::string digits;
   bool huge = false;
   std::size_t first = at;
   for (; at < line.size() && DigitValue(line[at]) < base; ++at) {
-    if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) huge = true;
-    value =
-        value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(DigitValue(line[at]));
+    if (huge) continue;
+    int carry = DigitValue(line[at]);
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+      int product = (*digit - '0') * base + carry;
+      *digit = static_cast<char>('0' + product % 10);
+      carry = product / 10;
+    }
+    for (; carry > 0; carry /= 10)
+      digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+    huge = digits.size() > static_cast<std::size_t>(kHugeExponent);
   }
   if (at == first) return std::nullopt;
   ScannedNumber number;
   if (huge) {
     number.digits = "1";
-    number.exponent = kHugeExponent;
-  } else if (value != 0) {
-    number.digits = std::to_string(value);
-    number.exponent = static_cast<long>(number.digits.size());
+    number.exponent = kHugeExponent + 1;
+  } else if (!digits.empty()) {
+    number.exponent = static_cast<long>(digits.size());
+    number.digits = std::move(digits);
   }
   return number;
 }
