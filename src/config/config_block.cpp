@@ -56,6 +56,30 @@ constexpr std::size_t kLauncherDirBehindMarker = kLauncherDirOffset - kMarkerOff
 constexpr std::size_t kColourCodeBehindMarker = kColourCodeOffset - kMarkerOffset - kMarkerLength;
 constexpr std::size_t kBlockBehindMarker = kConfigBlockSize - kMarkerOffset - kMarkerLength;
 
+bool IsFieldOffset(std::size_t offset) {
+  auto within = [offset](std::size_t begin, std::size_t width) {
+    return offset >= begin && offset < begin + width;
+  };
+  return within(kGameDirOffset, kDirectoryFieldWidth) ||
+         within(kLauncherDirOffset, kDirectoryFieldWidth) ||
+         within(kColourCodeOffset, kColourCodeWidth);
+}
+
+// Whether the bytes at `blockAt` have a block's fixed bytes (line ids, blanks, quotation marks,
+// zero bytes, end mark) around a marker; the marker and the fields are not compared.
+bool HasBlockLayout(std::string_view image, std::size_t blockAt) {
+  if (blockAt > image.size() || image.size() - blockAt < kConfigBlockSize) return false;
+  const std::span<const std::uint8_t> block = ShippedConfigBlock();
+  for (std::size_t offset = 0; offset < kConfigBlockSize; ++offset) {
+    bool marker = offset >= kMarkerOffset && offset < kMarkerOffset + kMarkerLength;
+    if (!marker && !IsFieldOffset(offset) &&
+        static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> ShippedConfigBlock() {
@@ -86,13 +110,17 @@ bool PatchBlockInImage(std::string& image, std::string_view marker,
                        const std::optional<std::string>& colourCode) {
   const std::uint64_t length = image.size();
   const std::uint64_t m = marker.size();
-  if (m == 0 || length < m + kBlockBehindMarker) return false;
-  // Positions count from 1. A match without room for the fields behind it is no block: writing
-  // there would lengthen the file.
+  if (m != kMarkerLength || length < m + kBlockBehindMarker) return false;
+  // Positions count from 1. Only a match with a whole block around it counts: one without room
+  // for the fields behind it, or the marker text inside a field of the real block, is no block,
+  // and writing behind it would damage the file.
   const std::uint64_t last = length - m - kBlockBehindMarker + 1;
   std::uint64_t found = 0;
   for (std::uint64_t p = SearchWindowStart(length); p <= last; ++p) {
-    if (std::string_view(image).substr(p - 1, m) == marker) found = p;
+    if (std::string_view(image).substr(p - 1, m) == marker && p - 1 >= kMarkerOffset &&
+        HasBlockLayout(image, p - 1 - kMarkerOffset)) {
+      found = p;
+    }
   }
   if (found == 0) return false;
 
@@ -100,6 +128,8 @@ bool PatchBlockInImage(std::string& image, std::string_view marker,
   auto write = [&](std::size_t offset, const std::optional<std::string>& text, std::size_t width,
                    bool padded) {
     if (!text || text->size() > width || (!padded && text->size() != width)) return;
+    // A field that held the marker text would be found by the next patch as a block of its own.
+    if (text->find(marker) != std::string::npos) return;
     std::string field = *text;
     field.resize(width, ' ');
     image.replace(behindMarker + offset, width, field);
@@ -133,16 +163,9 @@ std::string BlockPlacementFault(std::string_view image, std::span<const std::uin
            std::to_string(image.size()) + ", before the last tenth (from byte " +
            std::to_string(SearchWindowStart(image.size())) + ")";
   }
-  auto isField = [](std::size_t offset) {
-    auto within = [offset](std::size_t begin, std::size_t width) {
-      return offset >= begin && offset < begin + width;
-    };
-    return within(kGameDirOffset, kDirectoryFieldWidth) ||
-           within(kLauncherDirOffset, kDirectoryFieldWidth) ||
-           within(kColourCodeOffset, kColourCodeWidth);
-  };
   for (std::size_t offset = 0; offset < kConfigBlockSize; ++offset) {
-    if (!isField(offset) && static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
+    if (!IsFieldOffset(offset) &&
+        static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
       return "the block's byte at offset " + std::to_string(offset) + " differs";
     }
   }

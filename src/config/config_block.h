@@ -33,8 +33,9 @@ std::string ColourCode(const ColourScheme& colours);
 /// Patches an executable's bytes in memory: searches `marker` from position 0.9 x length
 /// (rounded) to the end, the last match winning, and writes the fields given (directories padded
 /// with blanks to 80 characters) behind it. Returns whether the marker was found; when it was
-/// not, `image` is unchanged. Directories longer than 80 characters and a colour code of other
-/// than 6 characters are not written; a match too near the end to hold the fields is no match.
+/// not, `image` is unchanged. Directories longer than 80 characters or holding the marker, and a
+/// colour code of other than 6 characters, are not written. Only a match with a whole block
+/// around it counts (its fixed bytes those of a block), so nothing is written outside a block.
 bool PatchBlockInImage(std::string& image, std::string_view marker,
                        const std::optional<std::string>& gameDir,
                        const std::optional<std::string>& launcherDir,

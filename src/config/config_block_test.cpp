@@ -108,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   kGameDirOffset,
+                  Padded("c:\\spiele\\doom2\\", 80)},
+        PatchCase{"DirHoldingTheMarkerNotWritten",
+                  "/spiele/" + kMarker + "/",
+                  {},
+                  {},
+                  kGameDirOffset,
                   Padded("c:\\spiele\\doom2\\", 80)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,6 +125,30 @@ TEST(PatchBlockInImageSearch, LaterOfTwoMarkersInTheLastTenthWins) {
   ASSERT_TRUE(PatchBlockInImage(image, kMarker, "/games/", {}, {}));
   EXPECT_EQ(image.substr(first, block.size()), block);
   EXPECT_EQ(BlockField(image, kMarker, kGameDirOffset, 80), Padded("/games/", 80));
+}
+
+// A copy of the marker inside a field (stored by an older copy of the program) is no block of its
+// own: the patch writes into the real block around it and nowhere else.
+TEST(PatchBlockInImageSearch, MarkerInsideAFieldIsNoBlock) {
+  std::string block = ShippedBytes();
+  block.replace(kGameDirOffset, 80, Padded("/spiele/" + kMarker + "/", 80));
+  const std::string before = std::string(9000, 'x') + block + std::string(100, 'y');
+  std::string image = before;
+  ASSERT_TRUE(PatchBlockInImage(image, kMarker, {}, "/opt/tv/", "G/(G/("));
+  std::string expected = before;
+  expected.replace(9000 + kLauncherDirOffset, 80, Padded("/opt/tv/", 80));
+  expected.replace(9000 + kColourCodeOffset, 6, "G/(G/(");
+  EXPECT_EQ(image, expected);
+}
+
+// Bytes that look like a marker but lack the block's fixed bytes around them are no block.
+TEST(PatchBlockInImageSearch, MarkerWithoutTheBlockAroundItIsNoMatch) {
+  std::string lookalike = ShippedBytes();
+  lookalike[kGameDirOffset - 2] = 'Q';  // the blank after the game directory's line id
+  const std::string before = std::string(9000, 'x') + lookalike + std::string(100, 'y');
+  std::string image = before;
+  EXPECT_FALSE(PatchBlockInImage(image, kMarker, "/games/", {}, {}));
+  EXPECT_EQ(image, before);
 }
 
 TEST(PatchBlockInImageSearch, MarkerOutsideTheLastTenthLeavesImageUnchanged) {

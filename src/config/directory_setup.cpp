@@ -22,8 +22,10 @@ std::string WithFinalSeparator(const std::string& directory) {
   return EndsWithSeparator(directory) ? directory : directory + kSeparator;
 }
 
-bool FitsField(const std::string& directory) {
-  return directory.size() <= kDirectoryFieldWidth;
+// A directory fits its field, and holds no copy of the block's marker: the next patch would find
+// that copy behind the real one and take it for the block.
+bool CanBeStored(const std::string& directory, const std::string& marker) {
+  return directory.size() <= kDirectoryFieldWidth && directory.find(marker) == std::string::npos;
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ void Program::GameDirSetup() {
     // LauncherDir takes each answer at once, also one that is then rejected.
     do {
       LauncherDir = WithFinalSeparator(AskTextOnRow(kAnswerRow, "Verzeichnis : "));
-    } while (!FitsField(LauncherDir) || FileExists(LauncherDir + "torvelin.exe") == 0);
+    } while (!CanBeStored(LauncherDir, ConfigMarker) ||
+             FileExists(LauncherDir + "torvelin.exe") == 0);
   }
 
   std::string stored;
@@ -53,7 +56,7 @@ void Program::GameDirSetup() {
     if (answer.empty()) continue;
     shown = WithoutFinalSeparator(answer);
     stored = WithFinalSeparator(answer);
-    if (FitsField(stored) && FileExists(stored + "DOOM2.EXE") != 0) break;
+    if (CanBeStored(stored, ConfigMarker) && FileExists(stored + "DOOM2.EXE") != 0) break;
   }
   Screen.WriteLine();
   Screen.WriteLine("Das Verzeichnis " + UpperCase(shown) + " wird eingetragen.");
@@ -73,7 +76,8 @@ void Program::LauncherDirSetup() {
     LauncherDir = AskTextOnRow(kAnswerRow, "Verzeichnis : ");
     shown = WithoutFinalSeparator(LauncherDir);
     LauncherDir = WithFinalSeparator(LauncherDir);
-  } while (!FitsField(LauncherDir) || FileExists(LauncherDir + "torvelin.exe") == 0);
+  } while (!CanBeStored(LauncherDir, ConfigMarker) ||
+           FileExists(LauncherDir + "torvelin.exe") == 0);
   Screen.WriteLine();
   Screen.WriteLine("Das Verzeichnis " + UpperCase(shown) + " wird eingetragen.");
   Screen.WriteLine();

@@ -82,6 +82,19 @@ TEST(GameDirSetupTest, WrongBlankAndTooLongAnswersAreAskedAgain) {
   EXPECT_EQ(s.f.files.replaced.size(), 1u);
 }
 
+// A directory that holds the marker text is refused even where the game is: stored, it would be
+// taken for the block by the next patch.
+TEST(GameDirSetupTest, DirectoryHoldingTheMarkerIsAskedAgain) {
+  SetupFixture s;
+  const std::string marked = "/spiele/" + s.f.program.ConfigMarker + "/";
+  s.f.files.Add(marked + "DOOM2.EXE", "game");
+  // In quotes, as the marker's comma would end an answer typed without them.
+  s.f.keyboard.Line("\"" + marked + "\"").Line("/games/doom2");
+  EXPECT_EQ(s.RunToEnd([&] { s.f.program.GameDirSetup(); }), 0);
+  EXPECT_TRUE(s.f.keyboard.keys.empty());
+  EXPECT_EQ(s.Field(kGameDirOffset), Padded("/games/doom2/"));
+}
+
 TEST(GameDirSetupTest, WrongOwnDirectoryIsAskedFirstAndBothArePatchedInOnePass) {
   SetupFixture s;
   s.f.program.LauncherDir = "/nowhere/";
@@ -113,6 +126,16 @@ TEST(LauncherDirSetupTest, AsksUntilTheExecutableIsFoundAndPatchesTheOwnDirector
   EXPECT_EQ(s.f.commands.lines, (std::vector<std::string>{"attrib -h -a -s -r /opt/tv/torvelin.exe",
                                                           "cd /opt/tv >nul"}));
   EXPECT_EQ(s.f.typeAhead.stored, "torvelin \r");
+}
+
+TEST(LauncherDirSetupTest, DirectoryHoldingTheMarkerIsAskedAgain) {
+  SetupFixture s;
+  const std::string marked = "/opt/" + s.f.program.ConfigMarker + "/";
+  s.f.files.Add(marked + "torvelin.exe", s.image);
+  s.f.keyboard.Line("\"" + marked + "\"").Line("/opt/tv");
+  EXPECT_EQ(s.RunToEnd([&] { s.f.program.LauncherDirSetup(); }), 0);
+  EXPECT_TRUE(s.f.keyboard.keys.empty());
+  EXPECT_EQ(s.Field(kLauncherDirOffset), Padded("/opt/tv/"));
 }
 
 TEST(LauncherDirSetupTest, ScreenTextsBeforeThePatch) {
