@@ -1,7 +1,10 @@
 #include "chatmacros/chat_macro_editor.h"
 
+#include <utility>
+
 #include "control/program.h"
 #include "platform/cp437.h"
+#include "platform/dos_files.h"
 
 namespace torvelin {
 
@@ -42,7 +45,11 @@ void Program::ChatMacroEditor() {
   Screen.Locate(3, 1);
   Screen.WriteLine("Editieren der Chatmacros...");
 
-  ConfigLines = host.files.ReadLines(ConfigPath(GameDir));
+  // The line ends are kept for the write-back: a file from a Linux editor or a source port ends
+  // its lines with LF alone and keeps them so.
+  LinesWithEnds config = SplitLinesWithEnds(host.files.ReadAll(ConfigPath(GameDir)));
+  ConfigLines = std::move(config.lines);
+  ConfigLineEnds = std::move(config.ends);
   LineCount = ConfigLines.size();
   MacroCount = 0;
   for (const std::string& line : ConfigLines) {
@@ -105,7 +112,7 @@ void Program::ChatMacroEditor() {
         line = ChatMacroLine(MacroNumbers[entry], MacroTexts[entry]);
       }
     }
-    host.files.Replace(ConfigPath(GameDir), JoinDosLines(ConfigLines));
+    host.files.Replace(ConfigPath(GameDir), JoinLinesWithEnds(ConfigLines, ConfigLineEnds));
     return;
   }
 }

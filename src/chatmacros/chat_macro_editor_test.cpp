@@ -69,18 +69,28 @@ void EditThirdAndClearFifth(testing::ScriptedKeyboard& keyboard) {
   keyboard.Press(keys::kDown, 2).Press(keys::Extended(keys::kDelete)).Press("\r");
 }
 
-TEST(ChatMacroEditor, EnterRewritesExactlyTheEditedLinesInEitherLayout) {
+/// The lines as file content, line k ended by ends[k % ends.size()].
+std::string Joined(const std::vector<std::string>& lines, const std::vector<std::string>& ends) {
+  std::string content;
+  for (std::size_t k = 0; k < lines.size(); ++k) content += lines[k] + ends[k % ends.size()];
+  return content;
+}
+
+TEST(ChatMacroEditor, EnterRewritesExactlyTheEditedLinesInEitherLayoutAndLineEnds) {
   struct Case {
     const char* layout;
     std::vector<std::string> lines;
+    std::vector<std::string> ends;  // of the file read, and so of the file written
   };
   const Case cases[] = {
-      {"macros last, as the game writes them", ConfigFile()},
-      {"macros just before the last line", ConfigFile({"snd_channels\t\t3"})},
+      {"macros last, as the game writes them", ConfigFile(), {"\r\n"}},
+      {"macros just before the last line", ConfigFile({"snd_channels\t\t3"}), {"\r\n"}},
+      {"LF only, as a Linux editor writes it", ConfigFile(), {"\n"}},
+      {"mixed line ends", ConfigFile({"snd_channels\t\t3"}), {"\n", "\r\n", "\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
-    ChatMacroFixture f(c.lines);
+    ChatMacroFixture f(Joined(c.lines, c.ends));
     EditThirdAndClearFifth(f.keyboard);
     f.program.ChatMacroEditor();
 
@@ -88,7 +98,7 @@ TEST(ChatMacroEditor, EnterRewritesExactlyTheEditedLinesInEitherLayout) {
     const std::size_t first = kSettings.size();
     expected[first + 2] = "chatmacro2\t\t\"Achtung!\"";
     expected[first + 4] = "chatmacro4\t\t\"no macro\"";
-    EXPECT_EQ(f.File(), JoinDosLines(expected));
+    EXPECT_EQ(f.File(), Joined(expected, c.ends));
     EXPECT_EQ(f.files.replaced.size(), 1u);
     EXPECT_TRUE(f.keyboard.keys.empty());
 
@@ -96,7 +106,7 @@ TEST(ChatMacroEditor, EnterRewritesExactlyTheEditedLinesInEitherLayout) {
       std::array<std::string, 10> edited = kTexts;
       edited[2] = "Achtung!";
       edited[4] = "no macro";
-      EXPECT_EQ(f.File(), JoinDosLines(PositionalWriteBack(c.lines, edited)));
+      EXPECT_EQ(f.File(), Joined(PositionalWriteBack(c.lines, edited), c.ends));
     }
   }
 }

@@ -16,9 +16,9 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/text_screen.h"
 #include "platform/type_ahead.h"
 #include "questions/game_settings.h"
-#include "platform/text_screen.h"
 
 namespace torvelin {
 
@@ -174,6 +174,7 @@ class Program {
   /// no chat macro line.
   void ChatMacroEditor();
   std::vector<std::string> ConfigLines;         // every line of DEFAULT.CFG, line 1 at index 0
+  std::vector<std::string> ConfigLineEnds;      // the end each line had in the file
   std::size_t LineCount = 0;                    // ConfigLines.size()
   std::array<std::string, 11> MacroTexts{};     // entries 1 to MacroCount, in file order
   std::array<std::int16_t, 11> MacroNumbers{};  // entry k holds k - 1; element 0 shows numbers

@@ -27,8 +27,8 @@ class DosFiles {
   /// `count` bytes from 1-based `position`; bytes beyond the end read as zero. Throws FileError.
   virtual std::string ReadBytes(const std::string& path, std::uint64_t position,
                                 std::size_t count) = 0;
-  /// The text lines: CR ends a line and an LF right after it belongs to it, a last line without
-  /// an end counts, character 26 ends the file. Throws FileError.
+  /// The text lines: CR, LF or CR LF ends a line, a last line without an end counts, character
+  /// 26 ends the file. Throws FileError.
   virtual std::vector<std::string> ReadLines(const std::string& path) = 0;
   /// The length in bytes. Throws FileError.
   virtual std::uint64_t Length(const std::string& path) = 0;
@@ -38,10 +38,26 @@ class DosFiles {
   virtual void Replace(const std::string& path, const std::string& content) = 0;
 };
 
-/// Splits file content into text lines by the rules of DosFiles::ReadLines.
+/// Text lines and the end each had in the file: "\r\n", "\r", "\n", or empty for a last line
+/// without one.
+struct LinesWithEnds {
+  std::vector<std::string> lines;
+  std::vector<std::string> ends;
+};
+
+/// Splits file content into text lines by the rules of DosFiles::ReadLines. Files written on
+/// Linux end their lines with LF alone, so it ends a line as CR LF and CR do.
+LinesWithEnds SplitLinesWithEnds(const std::string& content);
 std::vector<std::string> SplitDosLines(const std::string& content);
 
-/// Joins lines into file content, each line (the last one too) ended by CR LF.
+/// Joins lines into file content, each line (the last one too) ended by CR LF: the rule for the
+/// files the program writes.
 std::string JoinDosLines(const std::vector<std::string>& lines);
+
+/// Joins lines into file content for a file written back: each line gets the end it had in
+/// `ends`; a line without one (the last line of the file, or a line added) gets the end of the
+/// file's first line, CR LF when that is unknown too.
+std::string JoinLinesWithEnds(const std::vector<std::string>& lines,
+                              const std::vector<std::string>& ends);
 
 }  // namespace torvelin
