@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 
 namespace torvelin::gamestart {
 
@@ -180,9 +181,10 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
   if (FindSwitch(words, "-IRQ")) {
     auto text = SwitchValue(words, "-IRQ");
     auto irq = text && IsDigits(*text) ? ParseNumber(*text) : std::nullopt;
-    if (!irq || *irq < 1 || *irq > 15) {
-      return Refused(kind,
-                     "Den IRQ " + text.value_or("") + " gibt es nicht; möglich sind 1 bis 15.");
+    // IRQ 1 is the keyboard's: DOSBox delivers no serial interrupts on it.
+    if (!irq || *irq < 2 || *irq > 15) {
+      return Refused(kind, "Der IRQ " + text.value_or("") +
+                               " ist für den COM-PORT nicht möglich; möglich sind 2 bis 15.");
     }
     game.irq = static_cast<int>(*irq);
   }
@@ -216,6 +218,13 @@ NetworkGame ReadIpxGame(const std::vector<std::string>& words) {
     game.nodes = static_cast<int>(*nodes);
   }
   return game;
+}
+
+// Starting a cable or IPX game without knowing who waits would start one that never meets.
+void RequirePartner(const NetworkGame& game, const std::optional<Partner>& partner) {
+  if (game.NeedsPartner() && !partner) {
+    throw std::logic_error("a cable or IPX game needs the partner question's answer");
+  }
 }
 
 std::uint16_t PortOr(const HostAndPort& address) {
@@ -291,7 +300,7 @@ DosboxNetwork DosboxNetworkSettings(const NetworkGame& game,
                                     const std::optional<Partner>& partner) {
   DosboxNetwork settings;
   if (!game.refusal.empty() || game.kind == NetworkKind::Normal) return settings;
-  if (game.NeedsPartner() && !partner) return settings;
+  RequirePartner(game, partner);
   std::string serial = "serial" + std::to_string(game.comPort) + "=";
   std::string irq = " irq:" + std::to_string(game.irq);
   switch (game.kind) {
@@ -306,10 +315,11 @@ DosboxNetwork DosboxNetworkSettings(const NetworkGame& game,
       }
       break;
     case NetworkKind::Modem:
-      // The driver dials or answers itself; the modem only needs a port to take calls on.
+      // The driver dials or answers itself through the modem. Only the answering side takes
+      // calls; listenport 0 keeps the dialling one from listening at all (its default is 23).
       settings.configLines.push_back("[serial]");
-      settings.configLines.push_back(
-          serial + "modem listenport:" + std::to_string(kDefaultNetworkPort) + irq);
+      settings.configLines.push_back(serial + "modem listenport:" +
+                                     std::to_string(game.answers ? kDefaultNetworkPort : 0) + irq);
       break;
     case NetworkKind::Ipx:
       settings.configLines.push_back("[ipx]");
@@ -331,7 +341,7 @@ DosboxNetwork DosboxNetworkSettings(const NetworkGame& game,
 std::vector<std::string> SourcePortNetworkArguments(const NetworkGame& game,
                                                     const std::optional<Partner>& partner) {
   if (!game.refusal.empty() || game.kind == NetworkKind::Normal) return {};
-  if (game.NeedsPartner() && !partner) return {};
+  RequirePartner(game, partner);
   bool hosts = game.kind == NetworkKind::Modem ? game.answers : partner->waits;
   int players = game.kind == NetworkKind::Ipx ? game.nodes : 2;
   if (hosts) {

@@ -74,7 +74,8 @@ struct DosboxNetwork {
   std::vector<std::string> autoexecLines;
 };
 
-/// `partner` is required when `game.NeedsPartner()`; a refused game gives nothing.
+/// `partner` is required when `game.NeedsPartner()` (std::logic_error otherwise); a refused game
+/// gives nothing.
 DosboxNetwork DosboxNetworkSettings(const NetworkGame& game, const std::optional<Partner>& partner);
 
 /// The source port's arguments for the game, to stand before "@SET" (so they win over SET's own

@@ -20,7 +20,7 @@ std::string_view Trimmed(std::string_view text) {
 std::optional<Partner> ParsePartnerAnswer(std::string_view answer) {
   answer = Trimmed(answer);
   if (answer.empty()) return Partner{true, {"", kDefaultNetworkPort}};
-  if (answer.front() == ':') {
+  if (answer.front() == ':' && answer.find(':', 1) == std::string_view::npos) {
     // ":PORT" waits on a port of the user's choosing; a host is needed to make a valid address.
     auto own = ParseHostAndPort("localhost" + std::string(answer));
     if (!own) return std::nullopt;
