@@ -5,6 +5,7 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,15 +104,22 @@ class MemoryFiles : public DosFiles {
     return SplitDosLines(ReadAll(path));
   }
   std::uint64_t Length(const std::string& path) override { return ReadAll(path).size(); }
-  void Replace(const std::string& path, const std::string& content) override {
+  /// Marks a file read-only, as "attrib +r" would.
+  void MakeReadOnly(const std::string& path) { readOnly.insert(Key(path)); }
+  void Replace(const std::string& path, const std::string& content, ReadOnlyFile rule) override {
     if (failReplace) throw FileError(path + ": cannot write");
+    if (rule == ReadOnlyFile::kRefused && readOnly.count(Key(path)) != 0) {
+      throw FileError(path + ": read-only");
+    }
     files[Key(path)] = content;
+    readOnly.erase(Key(path));
     replaced.push_back(path);
   }
 
   std::map<std::string, std::string> files;
   std::vector<std::string> replaced;
   std::vector<std::string> probed;
+  std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
 };
 

@@ -112,7 +112,9 @@ void Program::ChatMacroEditor() {
         line = ChatMacroLine(MacroNumbers[entry], MacroTexts[entry]);
       }
     }
-    host.files.Replace(ConfigPath(GameDir), JoinLinesWithEnds(ConfigLines, ConfigLineEnds));
+    // The user's own protection of the configuration holds.
+    host.files.Replace(ConfigPath(GameDir), JoinLinesWithEnds(ConfigLines, ConfigLineEnds),
+                       ReadOnlyFile::kRefused);
     return;
   }
 }

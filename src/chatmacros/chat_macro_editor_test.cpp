@@ -265,6 +265,15 @@ TEST(ChatMacroEditor, NoChatMacroShowsTheMessageWaitsAndEnds) {
   EXPECT_TRUE(f.files.replaced.empty());
 }
 
+// Unlike the response file, the configuration keeps the user's protection.
+TEST(ChatMacroEditor, ReadOnlyConfigFileStaysAndTheWriteIsAFileError) {
+  ChatMacroFixture f(ConfigFile());
+  f.files.MakeReadOnly(kConfigPath);
+  EditThirdAndClearFifth(f.keyboard);
+  EXPECT_THROW(f.program.ChatMacroEditor(), FileError);
+  EXPECT_EQ(f.File(), JoinDosLines(ConfigFile()));
+}
+
 TEST(ChatMacroEditor, MissingConfigFileIsAFileError) {
   ProgramFixture f;
   f.program.GameDir = kGameDir;

@@ -49,7 +49,7 @@ void Program::PatchConfigBlock(const std::optional<std::string>& gameDir,
   std::optional<std::string> colourCode;
   if (colours) colourCode = ColourCode(*colours);
   if (PatchBlockInImage(image, ConfigMarker, gameDir, launcherDir, colourCode)) {
-    host.files.Replace(executable, image);
+    host.files.Replace(executable, image, ReadOnlyFile::kRefused);
     return;
   }
   // Not a correctly built copy of the program. The restart that follows clears the screen, so

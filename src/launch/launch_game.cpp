@@ -60,8 +60,9 @@ void Program::LaunchGame() {
   if (Settings.LaunchChoice == "S") {
     Screen.WriteLine(BatchRoadLine(Settings.GameType));
     const std::string path = GameDir + kBatchFileName;
-    // Replaced whole like the response file; no removal first, so a failure keeps the old one.
-    host.files.Replace(path, JoinDosLines({"@ECHO OFF", command}));
+    // Replaced whole like the response file, read-only or not; no removal first, so a failure
+    // keeps the old one.
+    host.files.Replace(path, JoinDosLines({"@ECHO OFF", command}), ReadOnlyFile::kReplaced);
     host.commands.Run("attrib +h " + path);
     ExitToDos();
   } else {

@@ -120,6 +120,19 @@ TEST(LaunchGame, BatchRoadReplacesEarlierFilesWhole) {
   EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n-SKILL 3 \r\n");
 }
 
+TEST(LaunchGame, BatchRoadReplacesReadOnlyEarlierFilesAsTheirRemovalWould) {
+  LaunchFixture f;
+  f.files.Add(kSetPath, "-OLD\r\n");
+  f.files.Add(kBatchPath, "@ECHO OFF\r\nIPXSETUP @SET\r\n");
+  f.files.MakeReadOnly(kSetPath);
+  f.files.MakeReadOnly(kBatchPath);
+  f.keyboard.Line("").Line("s");
+  EXPECT_EQ(f.LaunchToEnd(), 0);
+  EXPECT_EQ(f.files.Content(kBatchPath), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+  EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n-SKILL 3 \r\n");
+  EXPECT_EQ(f.commands.lines.back(), "attrib +h C:\\SPIELE\\DOOM2\\start.bat");
+}
+
 TEST(LaunchGame, DirectRoadChangesDirectoryAndTypesTheCommand) {
   for (const GameTypeCase& c : kGameTypes) {
     SCOPED_TRACE(c.gameType);

@@ -69,9 +69,10 @@ std::vector<std::string> ResponseFileLines(const GameSettings& s) {
 
 void Program::WriteResponseFile() {
   const std::string path = GameDir + kResponseFileName;
-  // Replaced whole by renaming a new file over it, hidden or not, instead of removing the old
-  // file first: the new lines never follow old content, and a failed write leaves the old file.
-  host.files.Replace(path, JoinDosLines(ResponseFileLines(Settings)));
+  // Replaced whole by renaming a new file over it, hidden or read-only or not, instead of
+  // removing the old file first: the new lines never follow old content, and a failed write
+  // leaves the old file.
+  host.files.Replace(path, JoinDosLines(ResponseFileLines(Settings)), ReadOnlyFile::kReplaced);
   host.commands.Run("attrib +h " + path + " >nul ");
 }
 

@@ -231,6 +231,16 @@ TEST(ResponseFile, EarlierFileIsReplacedWithoutRemovingItFirst) {
   EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n");
 }
 
+TEST(ResponseFile, ReadOnlyEarlierFileIsReplacedAsItsRemovalWould) {
+  ProgramFixture f;
+  testing::SetUpNormalLevelWarp(f.program);
+  f.files.Add(kSetPath, "-OLD 1 \r\n");
+  f.files.MakeReadOnly(kSetPath);
+  f.program.WriteResponseFile();
+  EXPECT_EQ(f.files.Content(kSetPath), "-WARP 1 \r\n");
+  EXPECT_EQ(f.commands.lines, (std::vector<std::string>{kHideSet}));
+}
+
 TEST(ResponseFile, OldFileIsReplacedNotExtendedWhenCommandsHaveNoEffect) {
   SurvivingFileFixture f;
   f.program.WriteResponseFile();

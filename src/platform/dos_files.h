@@ -16,6 +16,12 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// What Replace does with an existing file that is read-only.
+enum class ReadOnlyFile {
+  kRefused,   // Replace fails and the file stays: the user protected it
+  kReplaced,  // replaced all the same, as removing it first would do; the new file is writable
+};
+
 class DosFiles {
  public:
   virtual ~DosFiles() = default;
@@ -35,7 +41,8 @@ class DosFiles {
   /// Replaces the file's content whole: written to a new file beside it and renamed into place,
   /// keeping an existing file's name and permissions, so a failure leaves the old content whole.
   /// A missing file is created under the name given. Throws FileError.
-  virtual void Replace(const std::string& path, const std::string& content) = 0;
+  virtual void Replace(const std::string& path, const std::string& content,
+                       ReadOnlyFile readOnly) = 0;
 };
 
 /// Text lines and the end each had in the file: "\r\n", "\r", "\n", or empty for a last line

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -191,6 +192,69 @@ std::optional<std::uint32_t> FatAttributes(const std::string& hostPath) {
   ::close(fd);
   if (!known) return std::nullopt;
   return attributes;
+}
+
+/// Whether a symbolic link found in `directory` may be followed for writing: only where others
+/// cannot have planted it. In a directory that others may write (group or world, sticky or
+/// not), the link must belong to the writer, to root or to the directory's owner. This is the
+/// kernel's protection of links in shared directories, also for links in group-writable ones.
+bool MayFollowLink(const std::string& directory, const struct stat& link) {
+  struct stat status;
+  if (::stat(directory.c_str(), &status) != 0) return false;
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == status.st_uid;
+}
+
+/// The absolute host path that `host` names with every symbolic link on the way resolved, each
+/// one only where MayFollowLink allows. A missing last component is kept, so a new file can be
+/// made there. Gives the errno of the failure, or 0.
+int ResolveLinksForWriting(const std::string& host, std::string& resolved) {
+  std::string current;  // absolute, without links; "" is the root directory
+  if (host.front() != '/') {
+    char* working = ::getcwd(nullptr, 0);
+    if (working == nullptr) return errno;
+    current = working;
+    std::free(working);
+    if (current == "/") current.clear();
+  }
+  std::vector<std::string> rest = SplitHostPath(host);
+  std::reverse(rest.begin(), rest.end());  // the next component last
+  int links = 0;
+  while (!rest.empty()) {
+    std::string name = std::move(rest.back());
+    rest.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      current.resize(current.find_last_of('/') == std::string::npos ? 0
+                                                                    : current.find_last_of('/'));
+      continue;
+    }
+    std::string next = current + "/" + name;
+    struct stat status;
+    if (::lstat(next.c_str(), &status) != 0) {
+      if (errno == ENOENT && rest.empty()) {
+        current = next;  // a new file
+        break;
+      }
+      return errno;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      current = next;
+      continue;
+    }
+    if (++links > 40) return ELOOP;  // the kernel's limit
+    if (!MayFollowLink(current.empty() ? "/" : current, status)) return EACCES;
+    std::string content(PATH_MAX, '\0');
+    ssize_t length = ::readlink(next.c_str(), content.data(), content.size());
+    if (length < 0) return errno;
+    if (length == 0 || static_cast<std::size_t>(length) == content.size()) return ENOENT;
+    content.resize(static_cast<std::size_t>(length));
+    if (content.front() == '/') current.clear();
+    std::vector<std::string> linked = SplitHostPath(content);
+    rest.insert(rest.end(), linked.rbegin(), linked.rend());
+  }
+  resolved = current.empty() ? "/" : current;
+  return 0;
 }
 
 }  // namespace
@@ -380,34 +444,33 @@ std::uint64_t HostFiles::Length(const std::string& path) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-void HostFiles::Replace(const std::string& path, const std::string& content) {
-  std::string target = HostPath(path);
-  if (target.empty()) Fail(path, ENOENT);
+void HostFiles::Replace(const std::string& path, const std::string& content,
+                        ReadOnlyFile readOnly) {
+  std::string host = HostPath(path);
+  if (host.empty()) Fail(path, ENOENT);
+  if (host.back() == '/') Fail(path, EISDIR);  // names a directory, not a file
+  // Keep a symbolic link: the content goes to the file it names, where following it is safe.
+  std::string target;
+  if (int error = ResolveLinksForWriting(host, target); error != 0) Fail(path, error);
 
   struct stat existing;
-  bool exists = ::stat(target.c_str(), &existing) == 0;
+  bool exists = ::lstat(target.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) Fail(path, errno);
   if (exists) {
     if (S_ISDIR(existing.st_mode)) Fail(path, EISDIR);
     if (!S_ISREG(existing.st_mode)) Fail(path, EINVAL);
     // Read-only on DOS, and for a user who may not write it (root may write anything).
-    if ((existing.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) {
+    if (readOnly == ReadOnlyFile::kRefused &&
+        ((existing.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
       Fail(path, EACCES);
-    }
-    // Keep a symbolic link: the content goes to the file it names.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    } else {
-      Fail(path, errno);
     }
   }
 
   std::size_t slash = target.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string directory = target.substr(0, slash + 1);
+  std::string name = target.substr(slash + 1);
   // A temporary name that stays within the length limit of a file name.
-  std::string temporary = Join(directory, "." + name.substr(0, 200) + ".new-XXXXXX");
+  std::string temporary = directory + "." + name.substr(0, 200) + ".new-XXXXXX";
 
   Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) Fail(path, errno);
@@ -419,11 +482,15 @@ void HostFiles::Replace(const std::string& path, const std::string& content) {
   if (!WriteAll(fd.get(), content)) failWith(errno);
   mode_t mode = NewFileMode();
   if (exists) {
-    // The owner first: changing it clears set-user-ID bits that the mode then restores.
+    // The owner first: changing it clears set-user-ID bits that the mode then restores. Only
+    // root may give the file away; anyone else keeps at least the old group where they are a
+    // member of it, so that the others sharing a game directory can still write the file.
     if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
-      // Not the owner's group, for instance: the file becomes the writer's, as a new one would.
+      ::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);  // else: the writer's group
     }
     mode = existing.st_mode & 07777;
+    // As after removing the old file and writing a new one, the new file is not read-only.
+    if (readOnly == ReadOnlyFile::kReplaced) mode |= S_IWUSR;
     if (std::optional<std::uint32_t> attributes = FatAttributes(target)) {
       std::uint32_t kept = *attributes & (ATTR_HIDDEN | ATTR_SYS | ATTR_ARCH);
       ::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &kept);

@@ -27,10 +27,15 @@ class HostFiles : public DosFiles {
                         std::size_t count) override;
   std::vector<std::string> ReadLines(const std::string& path) override;
   std::uint64_t Length(const std::string& path) override;
-  /// Refuses a file without the owner's write permission (the DOS read-only attribute). An
-  /// existing file keeps its permissions and owner; a symbolic link stays and the file it names
-  /// gets the content; a new file gets 0666 less the umask.
-  void Replace(const std::string& path, const std::string& content) override;
+  /// With ReadOnlyFile::kRefused, refuses a file without the owner's write permission (the DOS
+  /// read-only attribute) or that the user may not write. An existing file keeps its
+  /// permissions (kReplaced adds the owner's write permission), its owner where the writer is
+  /// root, and its group where the writer may set it; a new file gets 0666 less the umask. A
+  /// symbolic link stays and the file it names gets the content, but a link in a directory that
+  /// others may write is followed only when it belongs to the writer, to root or to the
+  /// directory's owner: otherwise the write is refused (EACCES).
+  void Replace(const std::string& path, const std::string& content,
+               ReadOnlyFile readOnly) override;
 
   /// The host path (UTF-8) that a DOS path text names, below the root where one is given:
   /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when

@@ -14,6 +14,7 @@
 
 #include "host_fixtures.h"
 #include "platform/cp437.h"
+#include "test_users.h"
 
 namespace torvelin {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(HostFilesTest, RootedFilesKeepEveryPathBelowTheRoot) {
   EXPECT_EQ(rooted.ChangeDirectory("/.."), root);
   EXPECT_EQ(fs::current_path(), before);
 
-  rooted.Replace("/../outside", "new");
+  rooted.Replace("/../outside", "new", ReadOnlyFile::kReplaced);
   EXPECT_EQ(Read("outside"), "secret");
   EXPECT_EQ(Read("root/outside"), "new");
 }
@@ -138,7 +139,7 @@ TEST_F(HostFilesTest, DrivePrefixNamesNothing) {
     EXPECT_EQ(files.HostPath(path), "") << path;
     EXPECT_FALSE(files.CanOpenForReading(path)) << path;
     EXPECT_THROW(files.ReadAll(path), FileError) << path;
-    EXPECT_THROW(files.Replace(path, "x"), FileError) << path;
+    EXPECT_THROW(files.Replace(path, "x", ReadOnlyFile::kRefused), FileError) << path;
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"DOOM2.EXE"});
 }
@@ -153,7 +154,7 @@ TEST_F(HostFilesTest, PathWithAZeroByteNamesNothing) {
     EXPECT_TRUE(files.HostPaths(path).empty());
     EXPECT_FALSE(files.CanOpenForReading(path));
     EXPECT_THROW(files.ReadAll(path), FileError);
-    EXPECT_THROW(files.Replace(path + "/SET", "new"), FileError);
+    EXPECT_THROW(files.Replace(path + "/SET", "new", ReadOnlyFile::kReplaced), FileError);
   }
   EXPECT_EQ(Read("DOOM2.EXE"), "game");
   EXPECT_EQ(Read("doom2/SET"), "old");
@@ -251,7 +252,7 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
 }
 
 TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {
-  files.Replace(dir + "/start.bat", "DOOM2 @SET\r\n");
+  files.Replace(dir + "/start.bat", "DOOM2 @SET\r\n", ReadOnlyFile::kReplaced);
   EXPECT_EQ(Names(), std::vector<std::string>{"start.bat"});
   EXPECT_EQ(Read("start.bat"), "DOOM2 @SET\r\n");
   mode_t mask = ::umask(0);
@@ -262,8 +263,8 @@ TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {
 TEST_F(HostFilesTest, ReplaceKeepsAnExistingNameAndItsPermissions) {
   Write("DEFAULT.CFG", "old configuration, longer than the new one", 0640);
   Write("torvelin", "old program", 0755);
-  files.Replace(dir + "\\default.cfg", "new");
-  files.Replace(dir + "\\TORVELIN.EXE", "patched program");
+  files.Replace(dir + "\\default.cfg", "new", ReadOnlyFile::kRefused);
+  files.Replace(dir + "\\TORVELIN.EXE", "patched program", ReadOnlyFile::kRefused);
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEFAULT.CFG", "torvelin"}));
   EXPECT_EQ(Read("DEFAULT.CFG"), "new");
   EXPECT_EQ(Mode("DEFAULT.CFG"), 0640u);
@@ -274,7 +275,7 @@ TEST_F(HostFilesTest, ReplaceKeepsAnExistingNameAndItsPermissions) {
 TEST_F(HostFilesTest, ReplaceThroughASymbolicLinkKeepsTheLink) {
   Write("real/DEFAULT.CFG", "old", 0600);
   fs::create_symlink(dir + "/real/DEFAULT.CFG", dir + "/DEFAULT.CFG");
-  files.Replace(dir + "/default.cfg", "new");
+  files.Replace(dir + "/default.cfg", "new", ReadOnlyFile::kRefused);
   EXPECT_TRUE(fs::is_symlink(dir + "/DEFAULT.CFG"));
   EXPECT_EQ(Read("real/DEFAULT.CFG"), "new");
   EXPECT_EQ(Mode("real/DEFAULT.CFG"), 0600u);
@@ -290,7 +291,7 @@ TEST_F(HostFilesTest, ReplaceWorksOnTheExecutableOfARunningProgram) {
   ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the copy must still be running";
   std::string patched = Read("torvelin");
   patched[patched.size() - 10] ^= 0x55;
-  EXPECT_NO_THROW(files.Replace(dir + "/TORVELIN.EXE", patched));
+  EXPECT_NO_THROW(files.Replace(dir + "/TORVELIN.EXE", patched, ReadOnlyFile::kRefused));
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   EXPECT_EQ(Read("torvelin"), patched);
@@ -313,7 +314,7 @@ TEST_F(HostFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
   try {
-    files.Replace(dir + "/default.cfg", std::string(100000, 'x'));
+    files.Replace(dir + "/default.cfg", std::string(100000, 'x'), ReadOnlyFile::kRefused);
   } catch (const FileError& error) {
     threw = true;
     EXPECT_NE(std::string(error.what()).find(std::strerror(EFBIG)), std::string::npos);
@@ -322,14 +323,193 @@ TEST_F(HostFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
   ::signal(SIGXFSZ, previous);
   EXPECT_TRUE(threw);
 
-  EXPECT_THROW(files.Replace(dir + "/readonly.cfg", "new"), FileError);  // the read-only attribute
-  EXPECT_THROW(files.Replace(dir + "/save", "new"), FileError);
-  EXPECT_THROW(files.Replace(dir + "/DEFAULT.CFG/SET", "new"), FileError);  // parent is a file
+  EXPECT_THROW(files.Replace(dir + "/readonly.cfg", "new", ReadOnlyFile::kRefused),
+               FileError);  // the read-only attribute
+  EXPECT_THROW(files.Replace(dir + "/save", "new", ReadOnlyFile::kRefused), FileError);
+  EXPECT_THROW(files.Replace(dir + "/DEFAULT.CFG/SET", "new", ReadOnlyFile::kRefused),
+               FileError);  // parent is a file
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEFAULT.CFG", "READONLY.CFG", "SAVE"}));
   EXPECT_EQ(Read("DEFAULT.CFG"), old);
   EXPECT_EQ(Read("READONLY.CFG"), old);
   EXPECT_TRUE(fs::is_empty(dir + "/SAVE"));
+}
+
+// SET and start.bat were once removed before they were written, which takes read-only files
+// too; DEFAULT.CFG and the program's own file keep the user's protection.
+TEST_F(HostFilesTest, AReadOnlyFileIsReplacedOnlyWhereRemovalWouldHaveTakenIt) {
+  struct Case {
+    const char* name;
+    mode_t before;
+    ReadOnlyFile rule;
+    bool replaced;
+    mode_t after;
+  } cases[] = {
+      {"SET", 0444, ReadOnlyFile::kReplaced, true, 0644},
+      {"start.bat", 0400, ReadOnlyFile::kReplaced, true, 0600},
+      {"SET", 0664, ReadOnlyFile::kReplaced, true, 0664},
+      {"DEFAULT.CFG", 0444, ReadOnlyFile::kRefused, false, 0444},
+      {"DEFAULT.CFG", 0640, ReadOnlyFile::kRefused, true, 0640},
+  };
+  for (const auto& c : cases) {
+    Write(c.name, "old", c.before);
+    if (c.replaced) {
+      EXPECT_NO_THROW(files.Replace(dir + "/" + c.name, "new", c.rule)) << c.name;
+    } else {
+      EXPECT_THROW(files.Replace(dir + "/" + c.name, "new", c.rule), FileError) << c.name;
+    }
+    EXPECT_EQ(Read(c.name), c.replaced ? "new" : "old") << c.name;
+    EXPECT_EQ(Mode(c.name), c.after) << c.name;
+    fs::remove(scratch.Path(c.name));
+    EXPECT_TRUE(fs::is_empty(dir)) << c.name;
+  }
+}
+
+// Root may write into any directory, so the directory that cannot be written is met by a user.
+TEST_F(HostFilesTest, AReadOnlyFileInADirectoryTheUserCannotWriteStaysWhole) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  fs::permissions(dir, fs::perms(0755));
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool directoryWritable;
+  } cases[] = {
+      {"SET", 0444, false},
+      {"start.bat", 0444, false},
+      {"SET", 0644, false},
+      {"SET", 0444, true},  // the same user where the directory is theirs: replaced
+  };
+  for (const auto& c : cases) {
+    const std::string game = dir + "/doom2";
+    Write(std::string("doom2/") + c.name, "old", c.mode);
+    ASSERT_EQ(::chown((game + "/" + c.name).c_str(), users.First().uid, users.First().gid), 0);
+    if (c.directoryWritable) {
+      ASSERT_EQ(::chown(game.c_str(), users.First().uid, users.First().gid), 0);
+    }
+    fs::permissions(game, fs::perms(0755));
+    int result = users.RunAs(users.First(), [&] {
+      try {
+        files.Replace(game + "/" + c.name, "new", ReadOnlyFile::kReplaced);
+        return 0;
+      } catch (const FileError&) {
+        return 1;
+      }
+    });
+    EXPECT_EQ(result, c.directoryWritable ? 0 : 1) << c.name << " " << c.directoryWritable;
+    EXPECT_EQ(Read(std::string("doom2/") + c.name), c.directoryWritable ? "new" : "old");
+    EXPECT_EQ(Names("doom2"), std::vector<std::string>{c.name});
+    fs::remove_all(game);
+  }
+}
+
+// A game directory shared by a group: whoever of its members writes a file last, the others
+// must still be able to write it.
+TEST_F(HostFilesTest, ReplaceKeepsTheOldGroupWhereTheWriterMaySetIt) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  fs::permissions(dir, fs::perms(0755));
+  const std::string game = dir + "/doom2";
+  fs::create_directory(game);
+  ASSERT_EQ(::chown(game.c_str(), 0, users.Shared()), 0);
+  fs::permissions(game, fs::perms(0775));
+  struct Case {
+    const char* name;
+    ReadOnlyFile rule;
+    gid_t oldGroup;
+    mode_t mode;
+    gid_t newGroup;  // of the file the second user writes
+  } cases[] = {
+      {"SET", ReadOnlyFile::kReplaced, users.Shared(), 0664, users.Shared()},
+      {"DEFAULT.CFG", ReadOnlyFile::kRefused, users.Shared(), 0664, users.Shared()},
+      {"start.bat", ReadOnlyFile::kReplaced, users.Shared(), 0640, users.Shared()},
+      // A group the writer is no member of: the new file takes the writer's own group.
+      {"SET", ReadOnlyFile::kReplaced, users.First().gid, 0666, users.Second().gid},
+  };
+  for (const auto& c : cases) {
+    const std::string path = game + "/" + c.name;
+    Write(std::string("doom2/") + c.name, "first", c.mode);
+    ASSERT_EQ(::chown(path.c_str(), users.First().uid, c.oldGroup), 0);
+    auto replace = [&](const std::string& content) {
+      try {
+        files.Replace(path, content, c.rule);
+        return 0;
+      } catch (const FileError&) {
+        return 1;
+      }
+    };
+    EXPECT_EQ(users.RunAs(users.Second(), [&] { return replace("second"); }), 0) << c.name;
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(Read(std::string("doom2/") + c.name), "second") << c.name;
+    EXPECT_EQ(status.st_uid, users.Second().uid) << c.name;
+    EXPECT_EQ(status.st_gid, c.newGroup) << c.name;
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+    if (c.newGroup == users.Shared()) {
+      // And the first user can write it again.
+      EXPECT_EQ(users.RunAs(users.First(), [&] { return replace("again"); }), 0) << c.name;
+      EXPECT_EQ(Read(std::string("doom2/") + c.name), "again") << c.name;
+    }
+    fs::remove(path);
+  }
+}
+
+// A link planted in a directory that others may write would make the user overwrite a file of
+// their own elsewhere. Such a link is followed only where the writer, root or the directory's
+// owner made it.
+TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  fs::permissions(dir, fs::perms(0755));
+  const testing::TestUsers::User& user = users.First();
+  const testing::TestUsers::User& other = users.Second();
+  // The user's own file elsewhere, in a directory of the user's.
+  const std::string home = dir + "/home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), user.uid, user.gid), 0);
+  struct Case {
+    const char* label;
+    mode_t directoryMode;
+    uid_t directoryOwner;
+    uid_t linkOwner;
+    bool directoryLink;  // the link names the directory of the file, not the file
+    bool followed;
+  } cases[] = {
+      {"sticky, world-writable, by another", 01777, 0, other.uid, false, false},
+      {"world-writable, by another", 0777, 0, other.uid, false, false},
+      {"group-writable, by another", 0775, 0, other.uid, false, false},
+      {"a planted directory link", 01777, 0, other.uid, true, false},
+      {"sticky, world-writable, by the user", 01777, 0, user.uid, false, true},
+      {"group-writable, by root", 0775, 0, 0, false, true},
+      {"group-writable, by the directory's owner", 0775, other.uid, other.uid, false, true},
+      {"the other's directory no one else may write", 0755, other.uid, other.uid, false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string game = dir + "/game";
+    fs::create_directory(game);
+    ASSERT_EQ(::chown(game.c_str(), c.directoryOwner, users.Shared()), 0);
+    fs::permissions(game, fs::perms(c.directoryMode));
+    Write("home/notes", "mine", 0644);
+    ASSERT_EQ(::chown((home + "/notes").c_str(), user.uid, user.gid), 0);
+    const std::string link = game + (c.directoryLink ? "/doom2" : "/SET");
+    fs::create_symlink(c.directoryLink ? home : home + "/notes", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : users.Shared()), 0);
+    const std::string path = c.directoryLink ? game + "/doom2/notes" : game + "/SET";
+
+    int result = users.RunAs(user, [&] {
+      try {
+        files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
+        return 0;
+      } catch (const FileError& error) {
+        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+      }
+    });
+    EXPECT_EQ(result, c.followed ? 0 : 1) << c.label;
+    EXPECT_EQ(Read("home/notes"), c.followed ? "SET content" : "mine") << c.label;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.label;
+    EXPECT_EQ(Names("home"), std::vector<std::string>{"notes"}) << c.label;
+    fs::remove_all(game);
+  }
 }
 
 TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {
@@ -343,8 +523,8 @@ TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {
   EXPECT_EQ(files.ReadLines(base + "DEFAULT.CFG"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(files.ReadBytes(base + "DEFAULT.CFG", 4, 2), "b\r");
   EXPECT_EQ(files.Length(base + "DEFAULT.CFG"), 6u);
-  files.Replace(base + "default.cfg", "c\r\n");
-  files.Replace(base + "SET", "-warp 1\r\n");
+  files.Replace(base + "default.cfg", "c\r\n", ReadOnlyFile::kRefused);
+  files.Replace(base + "SET", "-warp 1\r\n", ReadOnlyFile::kReplaced);
   EXPECT_EQ(Names(game.substr(1)), (std::vector<std::string>{"DEFAULT.CFG", "SET", "doom2"}));
   EXPECT_EQ(Read(game + "/DEFAULT.CFG"), "c\r\n");
   EXPECT_FALSE(fs::exists("pwned"));

@@ -3,6 +3,7 @@
 // the shell that started the program, and a rejected summary or start answer asks again.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
+#include "platform/host_commands.h"
+#include "platform/host_files.h"
 #include "prompts.h"
 #include "serial_duel.h"
 
@@ -458,6 +461,43 @@ TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
   session->TypeLine("s");
   ExpectCleanEnd(*session);
   EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier files with DOS attributes, as an installation copied from a CD has them. Their removal
+// took read-only and hidden files alike, and so does their replacement. The attributes are given
+// by the command interpreter the program itself uses; hidden lives only on FAT and changes
+// nothing elsewhere.
+
+TEST_F(LaunchE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes) {
+  const struct { const char* attributes; } cases[] = {{"+r"}, {"+h"}, {"+r +h"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    GameInstallation game;
+    game.WriteGameFile("SET", kEarlierResponseFile);
+    game.WriteGameFile("start.bat", kEarlierBatchFile);
+    HostFiles files;
+    HostCommandInterpreter commands(files);
+    for (const char* name : {"SET", "start.bat"}) {
+      commands.Run(std::string("attrib ") + c.attributes + " " + (game.GameDir() / name).string());
+    }
+    struct stat before;
+    ASSERT_EQ(::stat((game.GameDir() / "SET").c_str(), &before), 0);
+    EXPECT_EQ((before.st_mode & S_IWUSR) == 0,
+              std::string_view(c.attributes).find("+r") != std::string_view::npos);
+
+    auto session = game.Start();
+    ASSERT_TRUE(Answer(*session, Join({QuickPass("N"), {{kLaunchChoice, "S"}}})));
+    ExpectCleanEnd(*session);
+
+    EXPECT_EQ(game.ReadGameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+    EXPECT_EQ(game.ReadGameFile("SET"), "-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n");
+    for (const char* name : {"SET", "start.bat"}) {
+      struct stat status;
+      ASSERT_EQ(::stat((game.GameDir() / name).c_str(), &status), 0) << name;
+      EXPECT_NE(status.st_mode & S_IWUSR, 0u) << name << ": the new file is not read-only";
+    }
+  }
 }
 
 }  // namespace
