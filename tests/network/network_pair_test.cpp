@@ -1,0 +1,236 @@
+// Pairs of DOSBox instances, and of a source port, on 127.0.0.1, set up from SET and the partner
+// answers by the game start's network settings: DOS stand-ins exchange bytes over the serial
+// cable (through the IRQ the driver would use) and over IPX; the engines meet as two players.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gamestart/network_game.h"
+#include "gamestart/partner_question.h"
+#include "network/network_process.h"
+#include "serial_duel.h"
+
+namespace torvelin::network_test {
+namespace {
+
+using gamestart::DosboxNetwork;
+using gamestart::GameRole;
+using gamestart::NetworkGame;
+using gamestart::Partner;
+namespace fs = std::filesystem;
+
+constexpr auto kStartLimit = std::chrono::seconds(30);
+// The stand-ins give up after 30 s of waiting themselves; DOSBox gets a margin on top.
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+// One side of a pair: its own game directory, HOME and logs.
+struct Side {
+  std::string name;  // "waits" or "connects": also the stand-in's tag, its first letter
+  fs::path root;
+  fs::path gameDir() const { return root / "game"; }
+  fs::path home() const { return root / "home"; }
+  std::vector<std::string> environment() const {
+    std::vector<std::string> variables = kHeadless;
+    variables.push_back("HOME=" + home().string());
+    return variables;
+  }
+};
+
+Side MakeSide(const fs::path& scratch, const std::string& name, const std::string& set) {
+  Side side{name, scratch / name};
+  fs::create_directories(side.gameDir());
+  fs::create_directories(side.home());
+  WriteFile(side.gameDir() / "SET", set);
+  return side;
+}
+
+Partner Answer(const std::string& text) {
+  auto partner = gamestart::ParsePartnerAnswer(text);
+  if (!partner) throw std::runtime_error("answer not taken: " + text);
+  return *partner;
+}
+
+// The configuration the DOS road gives DOSBox, with the stand-in run as the game's command line.
+std::string DosboxConfiguration(const DosboxNetwork& network, const fs::path& gameDir,
+                                const std::string& command) {
+  std::string text;
+  for (const std::string& line : network.configLines) text += line + "\n";
+  text += "[autoexec]\nmount c \"" + gameDir.string() + "\"\nc:\n";
+  for (const std::string& line : network.autoexecLines) text += line + "\n";
+  return text + command + "\nexit\n";
+}
+
+std::unique_ptr<ChildProcess> StartDosbox(const Side& side, const NetworkGame& game,
+                                          const Partner& partner, const std::string& command) {
+  DosboxNetwork network = gamestart::DosboxNetworkSettings(game, partner);
+  fs::path conf = side.root / "dosbox.conf";
+  WriteFile(conf, DosboxConfiguration(network, side.gameDir(), command));
+  return std::make_unique<ChildProcess>(
+      std::vector<std::string>{TORVELIN_DOSBOX, "-conf", conf.string()}, side.root,
+      side.environment(), side.root / "dosbox.log");
+}
+
+void BuildStandIn(const std::string& source, const std::vector<std::string>& defines,
+                  const fs::path& output) {
+  std::vector<std::string> argv{TORVELIN_NASM, "-f", "bin"};
+  argv.insert(argv.end(), defines.begin(), defines.end());
+  argv.insert(argv.end(), {"-o", output.string(), source});
+  ASSERT_TRUE(RunTool(argv, output.string() + ".log")) << ReadFile(output.string() + ".log");
+}
+
+// Runs the pair, the waiting side first (the connecting one gives up when nobody listens yet),
+// and checks what each stand-in received from the other.
+void RunDosboxPair(const Side& waits, const Side& connects, const NetworkGame& game, int port,
+                   Transport transport, const std::string& command) {
+  auto waiting = StartDosbox(waits, game, Answer(":" + std::to_string(port)), command);
+  ASSERT_TRUE(WaitForPort(port, transport, *waiting, Clock::now() + kStartLimit))
+      << "the waiting DOSBox did not take up port " << port << ":\n"
+      << ReadFile(waits.root / "dosbox.log");
+  auto connecting =
+      StartDosbox(connects, game, Answer("127.0.0.1:" + std::to_string(port)), command);
+
+  auto deadline = Clock::now() + kRunLimit;
+  bool connectingEnded = connecting->WaitUntil(deadline);
+  bool waitingEnded = waiting->WaitUntil(deadline);
+  EXPECT_TRUE(connectingEnded) << "timeout: the connecting DOSBox still ran after 60 s";
+  EXPECT_TRUE(waitingEnded) << "timeout: the waiting DOSBox still ran after 60 s";
+  for (const auto& [side, partnerTag] : {std::pair{&waits, "c"}, std::pair{&connects, "w"}}) {
+    std::string received = ReadFile(side->gameDir() / "RECEIVED.TXT");
+    EXPECT_EQ(received.rfind("TIMEOUT", 0), std::string::npos)
+        << "the " << side->name << " stand-in's own wait ran out: " << received << "\n"
+        << ReadFile(side->root / "dosbox.log");
+    EXPECT_EQ(received, std::string("HELLO-FROM-") + partnerTag) << side->name;
+  }
+}
+
+struct CableCase {
+  std::string name;
+  std::string set;
+  // What the DOS driver itself makes of SET, built into the stand-in.
+  std::string base;
+  int irq;
+};
+
+void PrintTo(const CableCase& c, std::ostream* out) { *out << c.name; }
+
+class CablePair : public testing::TestWithParam<CableCase> {};
+
+TEST_P(CablePair, StandInsExchangeBytesOnTheComPortAndIrqOfSet) {
+  const CableCase& c = GetParam();
+  ScratchDirectory scratch;
+  NetworkGame game =
+      gamestart::ReadNetworkGame(GameRole::SerialSetup, gamestart::SplitResponseWords(c.set));
+  ASSERT_EQ(game.refusal, "");
+  Side waits = MakeSide(scratch.Path(), "waits", c.set);
+  Side connects = MakeSide(scratch.Path(), "connects", c.set);
+  for (const Side* side : {&waits, &connects}) {
+    BuildStandIn(TORVELIN_SERIAL_STANDIN,
+                 {"-DBASE=" + c.base, "-DIRQ=" + std::to_string(c.irq),
+                  "-DTAG='" + side->name.substr(0, 1) + "'"},
+                 side->gameDir() / "SERSETUP.EXE");
+  }
+  RunDosboxPair(waits, connects, game, FreePort(), Transport::Tcp, "SERSETUP @SET");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CablePair,
+    testing::Values(CableCase{"duel", duel::kSerialResponseFile, "0x3F8", 4},
+                    CableCase{"com2_irq5", "-COM2\r\n-16550\r\n-9600\r\n-IRQ 5 \r\n-PORT 0x2F8\r\n",
+                              "0x2F8", 5},
+                    CableCase{"com4_detected", "-COM4\r\n-WARP 1 \r\n", "0x2E8", 3},
+                    CableCase{"address_over_port_number", "-COM1\r\n-IRQ 7 \r\n-PORT 0X3E8\r\n",
+                              "0x3E8", 7}),
+    [](const testing::TestParamInfo<CableCase>& info) { return info.param.name; });
+
+TEST(IpxPair, StandInsExchangePacketsThroughTheIpxnetServer) {
+  ScratchDirectory scratch;
+  const std::string set = "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n";
+  NetworkGame game =
+      gamestart::ReadNetworkGame(GameRole::IpxSetup, gamestart::SplitResponseWords(set));
+  ASSERT_EQ(game.refusal, "");
+  Side waits = MakeSide(scratch.Path(), "waits", set);
+  Side connects = MakeSide(scratch.Path(), "connects", set);
+  for (const Side* side : {&waits, &connects}) {
+    BuildStandIn(TORVELIN_IPX_STANDIN, {"-DTAG='" + side->name.substr(0, 1) + "'"},
+                 side->gameDir() / "IPXSETUP.EXE");
+  }
+  RunDosboxPair(waits, connects, game, FreePort(), Transport::Udp, "IPXSETUP @SET");
+}
+
+struct EngineCase {
+  std::string name;
+  GameRole role;
+  std::string set;
+};
+
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+
+class EnginePair : public testing::TestWithParam<EngineCase> {};
+
+bool LogHolds(const fs::path& log, const std::string& text) {
+  return ReadFile(log).find(text) != std::string::npos;
+}
+
+std::unique_ptr<ChildProcess> StartEngine(const Side& side, const NetworkGame& game,
+                                          const Partner& partner) {
+  std::vector<std::string> argv{"/usr/bin/stdbuf",
+                                "-oL",
+                                TORVELIN_SOURCE_PORT,
+                                "-iwad",
+                                TORVELIN_FREEDOOM_IWAD,
+                                "-savedir",
+                                ".",
+                                "-nosound"};
+  for (const std::string& argument : gamestart::SourcePortNetworkArguments(game, partner)) {
+    argv.push_back(argument);
+  }
+  argv.push_back("@SET");
+  return std::make_unique<ChildProcess>(argv, side.gameDir(), side.environment(),
+                                        side.root / "engine.log");
+}
+
+TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
+  const EngineCase& c = GetParam();
+  ScratchDirectory scratch;
+  NetworkGame game = gamestart::ReadNetworkGame(c.role, gamestart::SplitResponseWords(c.set));
+  ASSERT_EQ(game.refusal, "");
+  Side waits = MakeSide(scratch.Path(), "waits", c.set);
+  Side connects = MakeSide(scratch.Path(), "connects", c.set);
+  int port = FreePort();
+
+  auto waiting = StartEngine(waits, game, Answer(":" + std::to_string(port)));
+  ASSERT_TRUE(WaitForPort(port, Transport::Udp, *waiting, Clock::now() + kStartLimit))
+      << "the hosting engine did not take up UDP port " << port << ":\n"
+      << ReadFile(waits.root / "engine.log");
+  auto connecting = StartEngine(connects, game, Answer("127.0.0.1:" + std::to_string(port)));
+
+  const fs::path waitingLog = waits.root / "engine.log";
+  const fs::path connectingLog = connects.root / "engine.log";
+  auto deadline = Clock::now() + kRunLimit;
+  while (!(LogHolds(waitingLog, "player 1 of 2") && LogHolds(connectingLog, "player 2 of 2"))) {
+    ASSERT_TRUE(waiting->Running()) << "the hosting engine ended:\n" << ReadFile(waitingLog);
+    ASSERT_TRUE(connecting->Running()) << "the joining engine ended:\n" << ReadFile(connectingLog);
+    ASSERT_LT(Clock::now(), deadline) << "timeout: no game of two players within 60 s\nhost:\n"
+                                      << ReadFile(waitingLog) << "\njoining:\n"
+                                      << ReadFile(connectingLog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  connecting->Kill();
+  waiting->Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, EnginePair,
+    testing::Values(
+        // SET's -PORT 0x3F8 and the IPX socket -PORT 5000 must not become the UDP port.
+        EngineCase{"cable", GameRole::SerialSetup,
+                   duel::kSerialLines + "-WARP 7 \r\n-DEATHMATCH\r\n"},
+        EngineCase{"ipx", GameRole::IpxSetup, "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n"}),
+    [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace torvelin::network_test
