@@ -2,6 +2,7 @@
 
 #include "control/program.h"
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "screen/answer_parser.h"
 
 namespace torvelin {
@@ -32,8 +33,9 @@ void EraseCharacterBeforeCursor(TextScreen& screen) {
 }
 
 // One typed line: characters are echoed at the cursor, Backspace takes back the last one, Esc
-// takes back the whole line, Enter ends it. Other control characters and extended keys do
-// nothing.
+// takes back the whole line, Enter ends it. A Tab is part of the line (the text form skips it
+// only in front) and shows as one blank cell, so that Backspace takes it back like any other
+// character. Other control characters and extended keys do nothing.
 std::string ReadAnswerLine(Program& program) {
   std::string line;
   for (;;) {
@@ -47,9 +49,9 @@ std::string ReadAnswerLine(Program& program) {
         line.pop_back();
         EraseCharacterBeforeCursor(program.Screen);
       } while (code == 27);
-    } else if (code >= 32 && line.size() < kAnswerLineLength) {
+    } else if ((code >= 32 || code == keys::kTab) && line.size() < kAnswerLineLength) {
       line += key;
-      program.Screen.Write(key);
+      program.Screen.Write(code == keys::kTab ? " " : key);
     }
   }
 }
