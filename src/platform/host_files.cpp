@@ -42,10 +42,10 @@ class Fd {
   int fd_;
 };
 
-[[noreturn]] void Fail(const std::string& dosPath, int error) {
+/// `shown`: the file as the message names it (UTF-8).
+[[noreturn]] void ThrowFileError(std::string shown, int error) {
   // The message reaches the terminal: a control character in the path (an escape sequence,
   // say) is shown as "?" instead of acting on it.
-  std::string shown = Utf8FromCp437(dosPath);
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
@@ -152,14 +152,14 @@ bool EndsWithExe(std::string_view name) {
 /// Opens an existing file for reading; a directory is refused as DOS refuses it.
 int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   std::string host = files.HostPath(dosPath);
-  if (host.empty()) Fail(dosPath, ENOENT);
+  if (host.empty()) ThrowFileError(Utf8FromCp437(dosPath), ENOENT);
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) Fail(dosPath, errno);
+  if (fd < 0) ThrowFileError(host, errno);
   struct stat status;
   int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
   if (error != 0) {
     ::close(fd);
-    Fail(dosPath, error);
+    ThrowFileError(host, error);
   }
   return fd;
 }
@@ -397,6 +397,13 @@ bool HostFiles::CanOpenForReading(const std::string& path) {
   } catch (...) {
     return false;
   }
+}
+
+void HostFiles::Fail(const std::string& dosPath, int error) const {
+  // The message names the file on this host ("torvelin" for "TORVELIN.EXE", the spelling found
+  // on disk); a path that names nothing here is shown as given.
+  std::string host = HostPath(dosPath);
+  ThrowFileError(host.empty() ? Utf8FromCp437(dosPath) : host, error);
 }
 
 std::string HostFiles::ReadAll(const std::string& path) {

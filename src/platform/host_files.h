@@ -54,6 +54,8 @@ class HostFiles : public DosFiles {
   std::optional<std::string> ChangeDirectory(const std::string& dosPath);
 
  private:
+  /// Throws the FileError for `dosPath`, named by the host path it resolves to.
+  [[noreturn]] void Fail(const std::string& dosPath, int error) const;
   std::string Resolved(const std::string& start, const std::vector<std::string>& names) const;
 
   std::optional<std::string> root_;  // when set, every path lies below it

@@ -234,15 +234,23 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
     }
     return std::string("no error");
   };
+  // The file is named as it is on this host: separators, the spelling found, the ".EXE" rule.
   std::string missing = dir + "\\FEHLT.CFG";
-  std::string notFound = missing + ": " + std::strerror(ENOENT);
+  std::string notFound = dir + "/FEHLT.CFG: " + std::strerror(ENOENT);
   EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
   EXPECT_EQ(message([&] { files.Length(missing); }), notFound);
-  std::string isDir = dir + "/save: " + std::strerror(EISDIR);
+  std::string isDir = dir + "/SAVE: " + std::strerror(EISDIR);
   EXPECT_EQ(message([&] { files.ReadAll(dir + "/save"); }), isDir);
   EXPECT_EQ(message([&] { files.Length(dir + "/save"); }), isDir);
+  EXPECT_EQ(message([&] { files.Replace(dir + "\\save", "x", ReadOnlyFile::kRefused); }), isDir);
+  Write("torvelin", "program", 0755);
+  EXPECT_EQ(message([&] { files.ReadBytes(dir + "/TORVELIN.EXE", 0, 1); }),
+            dir + "/torvelin: " + std::strerror(EINVAL));
+  // A path that names nothing here is shown as given.
+  EXPECT_EQ(message([&] { files.ReadAll("C:\\DOOM2\\SET"); }),
+            std::string("C:\\DOOM2\\SET: ") + std::strerror(ENOENT));
   // The DOS path is reported in the host's characters.
   EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }),
             std::string("Ärger.cfg: ") + std::strerror(ENOENT));
