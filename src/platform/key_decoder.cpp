@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -208,6 +210,15 @@ Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
 }
 
 }  // namespace
+
+int EscDelayMilliseconds(const char* escDelay) {
+  if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscDelayMilliseconds;
+  int value = 0;
+  const char* end = escDelay + std::strlen(escDelay);
+  auto [stop, error] = std::from_chars(escDelay, end, value);
+  if (error != std::errc() || stop != end || value < 0) return kDefaultEscDelayMilliseconds;
+  return value;
+}
 
 KeyDecoder::KeyDecoder(const std::vector<Sequence>& terminalKeys) {
   for (const auto& sequence : terminalKeys) {

@@ -19,6 +19,14 @@
 
 namespace torvelin {
 
+/// The wait for the rest of a sequence after Esc when ESCDELAY does not set it: long enough for
+/// a sequence that a slow remote link splits between packets, short enough for a lone Esc.
+inline constexpr int kDefaultEscDelayMilliseconds = 500;
+
+/// The Esc timeout in milliseconds from the value of ESCDELAY, read as ncurses programs read it
+/// (a whole number of milliseconds); nothing, or anything else, gives the default.
+int EscDelayMilliseconds(const char* escDelay);
+
 class KeyDecoder {
  public:
   /// What is left of a sequence that grew too long to be a key: the part it has reached, whose

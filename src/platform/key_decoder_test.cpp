@@ -141,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Esc, euro not in CP437", "\x1b\xe2\x82\xac", "\x1b", ""},
                       Case{"Esc, Ctrl+Space", std::string("\x1b\0", 2), "\x1b", ""}));
 
+TEST(KeyDecoder, EscDelayIsReadAsNcursesReadsIt) {
+  const struct {
+    const char* value;
+    int milliseconds;
+  } cases[] = {
+      {nullptr, kDefaultEscDelayMilliseconds},
+      {"", kDefaultEscDelayMilliseconds},
+      {"25", 25},
+      {"0", 0},
+      {"1500", 1500},
+      {"-5", kDefaultEscDelayMilliseconds},
+      {"10ms", kDefaultEscDelayMilliseconds},
+      {" 10", kDefaultEscDelayMilliseconds},
+      {"99999999999", kDefaultEscDelayMilliseconds},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscDelayMilliseconds(c.value), c.milliseconds) << (c.value ? c.value : "unset");
+  }
+  // Long enough for a sequence that a slow link delivers in two parts, 80 ms apart.
+  EXPECT_GE(kDefaultEscDelayMilliseconds, 300);
+}
+
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   KeyDecoder decoder;
   EXPECT_THAT(decoder.Feed("\x1b"), IsEmpty());

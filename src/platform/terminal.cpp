@@ -31,9 +31,6 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
-/// How long after the last byte a pending Esc counts as the Esc key.
-constexpr long kEscTimeoutNanoseconds = 50'000'000;
-
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t resized = 0;
 
@@ -162,6 +159,8 @@ struct Terminal::State {
   TerminalPicture shown;
   TextScreen last;  // the model last shown: repainted after a resize
   KeyDecoder decoder;
+  // How long after the last byte a pending Esc counts as the Esc key.
+  const int escDelay = EscDelayMilliseconds(std::getenv("ESCDELAY"));
   std::deque<std::string> queue;
 };
 
@@ -360,7 +359,7 @@ void Terminal::State::FillQueue() {
     if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
     if (resized) Paint();
     pollfd input{kInput, POLLIN, 0};
-    timespec escTimeout{0, kEscTimeoutNanoseconds};
+    timespec escTimeout{escDelay / 1000, escDelay % 1000 * 1'000'000L};
     int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.previous);
     if (ready < 0) {
       if (errno == EINTR) continue;

@@ -8,11 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "host_fixtures.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 
 namespace torvelin {
@@ -31,10 +34,22 @@ class TerminalTest : public testing::PseudoTerminalTest {
   }
 
   /// Runs `use` in a child on the pseudo-terminal after `typed` was typed; its exit status.
-  int RunChild(const std::string& typed, const std::function<void(Terminal&)>& use) {
+  /// `later` is typed `pause` after the child has taken all of `typed`, as a slow link delivers
+  /// the second half of a key.
+  int RunChild(const std::string& typed, const std::function<void(Terminal&)>& use,
+               const std::string& later = {},
+               std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     if (::write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
       return -1;
     }
+    // The typed bytes reach the input queue a moment after the write; the child must find them.
+    for (int i = 0, waiting = 0; i < 500; ++i) {
+      if (::ioctl(slave, FIONREAD, &waiting) != 0 || waiting >= static_cast<int>(typed.size())) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool laterTyped = later.empty();
     pid_t pid = ::fork();
     if (pid == 0) {
       int tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
@@ -56,6 +71,14 @@ class TerminalTest : public testing::PseudoTerminalTest {
     for (;;) {
       pid_t done = ::waitpid(pid, &status, WNOHANG);
       if (done == pid) break;
+      int waiting = 0;
+      if (!laterTyped && ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0) {
+        std::this_thread::sleep_for(pause);
+        laterTyped =
+            ::write(master, later.data(), later.size()) == static_cast<ssize_t>(later.size());
+        if (!laterTyped) ADD_FAILURE() << "could not type the rest";
+        laterTyped = true;
+      }
       pollfd output{master, POLLIN, 0};
       if (::poll(&output, 1, 20) > 0) {
         char buffer[4096];
@@ -88,6 +111,45 @@ TEST_F(TerminalTest, ReadingAKeyTakesOnlyThatKeyAndTheRestStaysQueued) {
                      }),
             0);
   EXPECT_EQ(Waiting(), "b\x1b[A");
+}
+
+// A key sequence that a slow link splits after its Esc is still one key, within ESCDELAY
+// milliseconds or the default wait; a lone Esc is still the Esc key once that wait is over.
+TEST_F(TerminalTest, EscWaitsForTheRestOfASplitSequence) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    const char* escDelay;  // nullptr: not set
+    std::string later;
+    milliseconds pause;
+    std::string key;
+  } cases[] = {
+      {"default, split as over ssh", nullptr, "[A", milliseconds(80), keys::Extended(keys::kUp)},
+      {"ESCDELAY longer than the default", "2000", "[B", milliseconds(900),
+       keys::Extended(keys::kDown)},
+      {"lone Esc, default", nullptr, "", milliseconds(0), "\x1b"},
+      {"lone Esc, short ESCDELAY", "20", "", milliseconds(0), "\x1b"},
+      {"ESCDELAY not a number: the default", "bald", "[A", milliseconds(80),
+       keys::Extended(keys::kUp)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.escDelay) {
+      ::setenv("ESCDELAY", c.escDelay, 1);
+    } else {
+      ::unsetenv("ESCDELAY");
+    }
+    const std::string key = c.key;
+    EXPECT_EQ(RunChild(
+                  "\x1b",
+                  [&key](Terminal& t) {
+                    if (t.ReadKey() != key) throw ProgramEnd{4};
+                  },
+                  c.later, c.pause),
+              0);
+    EXPECT_EQ(Waiting(), "");
+  }
+  ::unsetenv("ESCDELAY");
 }
 
 TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {

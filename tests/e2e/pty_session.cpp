@@ -45,7 +45,7 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
                                                           {"LANG", "C.UTF-8"}};
   for (const auto& entry : options.environment) set.push_back(entry);
   auto overridden = [&](std::string_view name) {
-    if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL") return true;
+    if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL" || name == "ESCDELAY") return true;
     for (const auto& entry : set) {
       if (entry.first == name) return true;
     }

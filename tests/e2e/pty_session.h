@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/virtual_terminal.h"
+#include "platform/key_decoder.h"
 
 namespace torvelin::e2e {
 
@@ -24,12 +25,12 @@ using Timeout = std::chrono::milliseconds;
 inline constexpr Timeout kDefaultTimeout{10000};
 /// How long Press(Key::kEsc) waits after the lone Esc, so that the program's Esc timeout
 /// releases it before the next key arrives.
-inline constexpr Timeout kLoneEscPause{300};
+inline constexpr Timeout kLoneEscPause{kDefaultEscDelayMilliseconds + 300};
 
 struct SessionOptions {
   std::string term = "xterm-256color";
   /// Variables set in the child's environment on top of the test's own (TERM and
-  /// LANG=C.UTF-8 are always set; LINES and COLUMNS are always removed).
+  /// LANG=C.UTF-8 are always set; LINES, COLUMNS and ESCDELAY are always removed).
   std::vector<std::pair<std::string, std::string>> environment;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
