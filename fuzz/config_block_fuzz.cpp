@@ -1,0 +1,128 @@
+// Executable bytes through the configuration block: the placement check, the search for the
+// block and the patch of its fields.
+//
+// The input chooses the fields to write and where (if at all) the shipped block goes into the
+// bytes that follow. Properties: the patch finds the last marker in the searched window with
+// room for the fields behind it, or leaves the image unchanged; it changes only bytes of the
+// three fields of that block and keeps the length; every field written reads back from the
+// block that the next patch finds, and patching again with the same fields changes nothing.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/config_block.h"
+#include "property.h"
+
+namespace torvelin {
+namespace {
+
+using fuzzing::Escaped;
+
+std::string_view ShippedMarker() {
+  return {reinterpret_cast<const char*>(ShippedConfigBlock().data()) + kMarkerOffset,
+          kMarkerLength};
+}
+
+// The 1-based position of the block's marker that a patch of `image` must use, or 0.
+std::size_t ExpectedMarker(std::string_view image) {
+  const std::size_t behind = kConfigBlockSize - kMarkerOffset;
+  if (image.size() < behind) return 0;
+  const std::size_t last = image.size() - behind + 1;
+  for (std::size_t p = last; p >= 1 && p >= SearchWindowStart(image.size()); --p) {
+    if (image.substr(p - 1, kMarkerLength) == ShippedMarker()) return p;
+  }
+  return 0;
+}
+
+struct Field {
+  std::size_t offset;
+  std::size_t width;
+  std::optional<std::string> text;
+  bool padded;
+  bool Written() const {
+    return text && text->size() <= width && (padded || text->size() == width);
+  }
+  std::string Expected() const {
+    std::string field = *text;
+    field.resize(width, ' ');
+    return field;
+  }
+};
+
+}  // namespace
+}  // namespace torvelin
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace torvelin;
+  FuzzedDataProvider provider(data, size);
+  Field fields[3] = {{kGameDirOffset, kDirectoryFieldWidth, std::nullopt, true},
+                     {kLauncherDirOffset, kDirectoryFieldWidth, std::nullopt, true},
+                     {kColourCodeOffset, kColourCodeWidth, std::nullopt, false}};
+  for (Field& field : fields) {
+    if (!provider.ConsumeBool()) continue;
+    field.text = provider.ConsumeRandomLengthString(100);
+    // A typed directory may hold the marker text itself; random bytes would hardly find it.
+    if (const auto at = provider.ConsumeIntegral<std::uint8_t>(); at < 16) {
+      field.text->insert(std::min<std::size_t>(at, field.text->size()), ShippedMarker());
+    }
+  }
+  const bool placeBlock = provider.ConsumeBool();
+  const auto blockAt = provider.ConsumeIntegral<std::uint16_t>();
+  std::string image = provider.ConsumeRemainingBytesAsString();
+  if (placeBlock) {
+    const auto block = ShippedConfigBlock();
+    image.insert(std::min<std::size_t>(blockAt, image.size()),
+                 reinterpret_cast<const char*>(block.data()), block.size());
+  }
+
+  (void)BlockPlacementFault(image, ShippedConfigBlock());
+
+  std::string patched = image;
+  const bool found =
+      PatchBlockInImage(patched, ShippedMarker(), fields[0].text, fields[1].text, fields[2].text);
+  const std::size_t marker = ExpectedMarker(image);
+  PROPERTY(found == (marker != 0), "found " + std::to_string(found) + ", expected marker at " +
+                                       std::to_string(marker) + " of " +
+                                       std::to_string(image.size()));
+  PROPERTY(patched.size() == image.size(), "length " + std::to_string(patched.size()) +
+                                               " instead of " + std::to_string(image.size()));
+  if (!found) {
+    PROPERTY(patched == image, "no block found, yet the image changed");
+    return 0;
+  }
+
+  const std::size_t blockStart = marker - 1 - kMarkerOffset;  // may lie before the image
+  auto inWrittenField = [&](std::size_t at) {
+    for (const Field& field : fields) {
+      if (field.Written() && at >= blockStart + field.offset &&
+          at < blockStart + field.offset + field.width) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t at = 0; at < image.size(); ++at) {
+    PROPERTY(patched[at] == image[at] || inWrittenField(at),
+             "byte " + std::to_string(at) + " changed outside the fields of the block at " +
+                 std::to_string(blockStart));
+  }
+
+  const std::size_t next = ExpectedMarker(patched);
+  PROPERTY(next == marker, "the next patch finds the marker at " + std::to_string(next) +
+                               " instead of " + std::to_string(marker));
+  for (const Field& field : fields) {
+    if (!field.Written()) continue;
+    const std::string stored = patched.substr(blockStart + field.offset, field.width);
+    PROPERTY(stored == field.Expected(), "field at " + std::to_string(field.offset) + " holds " +
+                                             Escaped(stored) + " instead of " +
+                                             Escaped(field.Expected()));
+  }
+  std::string again = patched;
+  PatchBlockInImage(again, ShippedMarker(), fields[0].text, fields[1].text, fields[2].text);
+  PROPERTY(again == patched, "patching again with the same fields changed the image");
+  return 0;
+}
