@@ -98,8 +98,9 @@ void Check(const std::string& keyBytes, const std::string& content) {
                                                         Show(OtherLines(after)) + report);
   PROPERTY(MacroLineCount(after) == MacroLineCount(before), report);
 
+  // A last line without an end takes any; every other line's end must be the first one's.
   bool alike = !before.empty();
-  for (std::size_t i = 0; i + 1 < before.size(); ++i) alike &= before[i].end == before[0].end;
+  for (const Line& line : before) alike &= line.end.empty() || line.end == before[0].end;
   if (alike && before.size() > 1) {
     for (std::size_t i = 0; i < after.size(); ++i) {
       PROPERTY(after[i].end == before[0].end,

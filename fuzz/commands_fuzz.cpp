@@ -2,19 +2,21 @@
 // scratch directory tree made afresh for every input.
 //
 // The input builds up to three command lines (attrib with flag words, deltree /y, cd) from path
-// components, separators, blanks and raw bytes. Properties: a command changes nothing but the
-// entries its path names (as the file services resolve that path text), deltree removes no
-// directory, and cd changes nothing on disk and moves only to the directory named.
+// components, separators, blanks and raw bytes, run by an interpreter on file services below the
+// scratch root. Properties: the command line parser gives back the command and the path text it
+// was built from; a command changes nothing but the entries its path names (as the file services
+// resolve that path text), deltree removes no directory, and cd changes nothing on disk and
+// moves only to the directory named.
 //
-// Safety of the machine: paths are always relative, never begin with a separator after a blank,
-// and hold no more ".." than lead back to the scratch root, so even a misparsed command line
-// cannot reach beyond the tree.
+// Safety of the machine, should the services ever resolve a path above their root: paths never
+// begin with a separator except before the tree's own first directory, never hold a separator
+// right after a blank, and hold no more ".." than lead back to the scratch root.
 
-#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_command_line.h"
 #include "platform/host_commands.h"
 #include "platform/host_files.h"
 #include "property.h"
@@ -50,7 +53,6 @@ struct Scratch {
     name += "/torvelin-fuzz-commands-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     root = name;
-    home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(Get().root, ignored);
@@ -61,7 +63,6 @@ struct Scratch {
     return scratch;
   }
   fs::path root;
-  int home;  // the fuzzer's own working directory, where its artifacts go
 };
 
 constexpr const char* kGameDir = "a/b/spiele";
@@ -105,9 +106,9 @@ Snapshot Take(const fs::path& root) {
   return snapshot;
 }
 
-// The depth of the working directory below the scratch root, or -1 outside it.
-int Depth(const fs::path& root) {
-  const fs::path relative = fs::current_path().lexically_relative(root);
+// The depth of `directory` below the scratch root, or -1 outside it.
+int Depth(const fs::path& root, const std::string& directory) {
+  const fs::path relative = fs::path(directory).lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") return -1;
   int depth = 0;
   for (const auto& part : relative) depth += part != ".";
@@ -137,7 +138,9 @@ const char* const kNames[] = {"..",
                               "Default.cfg",
                               "inner.txt",
                               "start.bat"};
+// Flag words, then two words that are none.
 const char* const kFlags[] = {"+r", "-r", "+h", "-h", "+s", "-a", "+R-H", "-h-a-s-r", "+x", "r"};
+constexpr std::size_t kFlagWords = 8;
 
 struct Command {
   std::string line;
@@ -147,7 +150,17 @@ struct Command {
 
 std::string MakePath(FuzzedDataProvider& provider) {
   std::string path;
-  if (provider.ConsumeIntegralInRange(0, 15) == 0) path = "C:";
+  switch (provider.ConsumeIntegralInRange(0, 15)) {
+    case 0:
+      path = "C:";
+      break;
+    case 1:
+      path = "\\a\\";  // absolute: from the root the services work below
+      break;
+    case 2:
+      path = "/A/";
+      break;
+  }
   const int components = provider.ConsumeIntegralInRange(1, 5);
   for (int i = 0; i < components; ++i) {
     if (i > 0) path += provider.ConsumeBool() ? '\\' : '/';
@@ -171,6 +184,7 @@ std::string MakePath(FuzzedDataProvider& provider) {
 Command MakeCommand(FuzzedDataProvider& provider) {
   Command command;
   std::string words;
+  std::string pathStart;
   switch (provider.ConsumeIntegralInRange(0, 5)) {
     case 0:
     case 1: {
@@ -178,8 +192,13 @@ Command MakeCommand(FuzzedDataProvider& provider) {
       words = provider.ConsumeBool() ? "attrib" : "ATTRIB";
       const int flags = provider.ConsumeIntegralInRange(0, 3);
       for (int i = 0; i < flags; ++i) {
-        words += " ";
-        words += kFlags[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kFlags) - 1)];
+        const auto flag = provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kFlags) - 1);
+        // From a word that is no flag word on, the words belong to the path.
+        if (pathStart.empty() && flag < kFlagWords) {
+          words += " " + std::string(kFlags[flag]);
+        } else {
+          pathStart += std::string(kFlags[flag]) + " ";
+        }
       }
       break;
     }
@@ -197,7 +216,7 @@ Command MakeCommand(FuzzedDataProvider& provider) {
       words = provider.ConsumeRandomLengthString(8);
       break;
   }
-  command.path = MakePath(provider);
+  command.path = pathStart + MakePath(provider);
   command.line = words + " " + command.path;
   if (provider.ConsumeBool()) command.line += " >nul";
   return command;
@@ -205,8 +224,13 @@ Command MakeCommand(FuzzedDataProvider& provider) {
 
 // Whether even a misreading of the line keeps every path it could take inside the tree.
 bool Safe(const Command& command, int depth) {
-  if (command.path.empty() || command.path[0] == '/' || command.path[0] == '\\') return false;
-  const std::string rest = command.line.substr(command.line.find(command.path));
+  const std::string& path = command.path;
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+  if (path.empty() || (absolute && path.rfind("\\a\\", 0) != 0 && path.rfind("/A/", 0) != 0)) {
+    return false;
+  }
+  if (absolute) depth = 0;
+  const std::string rest = command.line.substr(command.line.find(path));
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
     if ((rest[i] == ' ' || rest[i] == '\t') && (rest[i + 1] == '/' || rest[i + 1] == '\\')) {
       return false;
@@ -223,54 +247,77 @@ bool Safe(const Command& command, int depth) {
 std::set<std::string> Named(const fs::path& root, const std::vector<std::string>& paths) {
   std::set<std::string> named;
   for (const std::string& path : paths) {
-    const fs::path absolute = (fs::current_path() / path).lexically_normal();
-    named.insert(absolute.lexically_relative(root).string());
+    named.insert(fs::path(path).lexically_normal().lexically_relative(root).string());
   }
   return named;
+}
+
+// Whether the parser must give back `command` as built: the path cannot be read as flag words
+// or as a redirection, and holds more than blanks.
+bool Unambiguous(const Command& command) {
+  const std::string& path = command.path;
+  if (path.find_first_not_of(" \t") == std::string::npos || path.find('\t') != std::string::npos) {
+    return false;
+  }
+  if (command.kind == Command::kAttrib && (path[0] == '+' || path[0] == '-')) return false;
+  std::string end = path.substr(0, path.find_last_not_of(' ') + 1);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end.size() < 4 || end.compare(end.size() - 4, 4, ">nul") != 0;
+}
+
+void CheckParse(const Command& command) {
+  using Parsed = DosCommandLine::Command;
+  const DosCommandLine parsed = ParseDosCommandLine(command.line);
+  if (command.kind == Command::kOther || !Unambiguous(command)) return;
+  const Parsed expected = command.kind == Command::kAttrib    ? Parsed::kAttrib
+                          : command.kind == Command::kDeltree ? Parsed::kDeltree
+                                                              : Parsed::kChangeDirectory;
+  PROPERTY(parsed.command == expected && parsed.path == command.path,
+           "line " + Escaped(command.line) + " gives command " +
+               std::to_string(static_cast<int>(parsed.command)) + " on " + Escaped(parsed.path) +
+               " instead of " + Escaped(command.path));
 }
 
 void Check(FuzzedDataProvider& provider) {
   Scratch& scratch = Scratch::Get();
   Reset(scratch.root);
-  fs::current_path(scratch.root / kGameDir);
-  HostFiles files;
+  HostFiles files(scratch.root.string());
   HostCommandInterpreter interpreter(files);
+  std::string current = files.ChangeDirectory(kGameDir).value_or("");
+  PROPERTY(current == (scratch.root / kGameDir).string(), "the game directory is " + current);
 
-  std::string failure;
   const int count = provider.ConsumeIntegralInRange(1, 3);
-  for (int i = 0; i < count && failure.empty(); ++i) {
+  for (int i = 0; i < count; ++i) {
     const Command command = MakeCommand(provider);
-    if (!Safe(command, Depth(scratch.root))) break;
-    const fs::path before = fs::current_path();
+    CheckParse(command);
+    if (!Safe(command, Depth(scratch.root, current))) break;
     const std::set<std::string> named = Named(scratch.root, files.HostPaths(command.path));
     const std::string target = files.HostPath(command.path);
     const Snapshot old = Take(scratch.root);
     interpreter.Run(command.line);
     const Snapshot now = Take(scratch.root);
 
-    const std::string context = "command " + Escaped(command.line) + " in " + before.string();
+    const std::string context = "command " + Escaped(command.line) + " in " + current;
     for (const auto& [path, entry] : old) {
       auto it = now.find(path);
       if (it != now.end() && it->second == entry) continue;
       const bool allowed = named.count(path) != 0 &&
                            (command.kind == Command::kAttrib || command.kind == Command::kDeltree);
-      if (!allowed) failure = context + ": " + path + " changed or went";
-      if (it == now.end() && entry.directory) failure = context + ": directory " + path + " went";
+      PROPERTY(allowed, context + ": " + path + " changed or went");
+      PROPERTY(it != now.end() || !entry.directory, context + ": directory " + path + " went");
     }
     for (const auto& [path, entry] : now) {
-      if (!old.count(path)) failure = context + ": " + path + " appeared";
+      PROPERTY(old.count(path) != 0, context + ": " + path + " appeared");
     }
-    if (fs::current_path() != before) {
+    const std::string recorded = interpreter.RecordedDirectory().value_or(current);
+    if (recorded != current) {
       std::error_code error;
-      const bool toTarget =
-          command.kind == Command::kCd && !target.empty() &&
-          fs::equivalent(fs::current_path(), (before / target).lexically_normal(), error);
-      if (!toTarget) failure = context + ": moved to " + fs::current_path().string();
+      PROPERTY(command.kind == Command::kCd && !target.empty() &&
+                   fs::is_directory(recorded, error) && fs::equivalent(recorded, target, error),
+               context + ": moved to " + recorded + " for " + target);
+      current = recorded;
     }
   }
-  // Back where the fuzzer writes its findings before any report.
-  if (::fchdir(scratch.home) != 0) std::abort();
-  PROPERTY(failure.empty(), failure);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //
 // The input chooses the fields to write and where (if at all) the shipped block goes into the
 // bytes that follow. Properties: the patch finds the last marker in the searched window with
-// room for the fields behind it, or leaves the image unchanged; it changes only bytes of the
+// a whole block around it, or leaves the image unchanged; it changes only bytes of the
 // three fields of that block and keeps the length; every field written reads back from the
 // block that the next patch finds, and patching again with the same fields changes nothing.
 
@@ -27,15 +27,33 @@ std::string_view ShippedMarker() {
           kMarkerLength};
 }
 
-// The 1-based position of the block's marker that a patch of `image` must use, or 0.
+bool IsField(std::size_t offset) {
+  auto within = [offset](std::size_t begin, std::size_t width) {
+    return offset >= begin && offset < begin + width;
+  };
+  return within(kGameDirOffset, kDirectoryFieldWidth) ||
+         within(kLauncherDirOffset, kDirectoryFieldWidth) ||
+         within(kColourCodeOffset, kColourCodeWidth);
+}
+
+// The 1-based position of the marker of the block that a patch of `image` must use, or 0: the
+// last match in the searched window that has a whole block around it, every byte outside the
+// fields as in the shipped block.
 std::size_t ExpectedMarker(std::string_view image) {
-  const std::size_t behind = kConfigBlockSize - kMarkerOffset;
-  if (image.size() < behind) return 0;
-  const std::size_t last = image.size() - behind + 1;
-  for (std::size_t p = last; p >= 1 && p >= SearchWindowStart(image.size()); --p) {
-    if (image.substr(p - 1, kMarkerLength) == ShippedMarker()) return p;
+  const auto block = ShippedConfigBlock();
+  std::size_t expected = 0;
+  for (std::size_t p = SearchWindowStart(image.size());
+       p + kConfigBlockSize - kMarkerOffset - 1 <= image.size(); ++p) {
+    if (p - 1 < kMarkerOffset) continue;
+    const std::size_t blockAt = p - 1 - kMarkerOffset;
+    bool whole = true;
+    for (std::size_t offset = 0; offset < kConfigBlockSize && whole; ++offset) {
+      whole =
+          IsField(offset) || static_cast<std::uint8_t>(image[blockAt + offset]) == block[offset];
+    }
+    if (whole) expected = p;
   }
-  return 0;
+  return expected;
 }
 
 struct Field {
@@ -43,8 +61,10 @@ struct Field {
   std::size_t width;
   std::optional<std::string> text;
   bool padded;
+  // A text holding the marker would make a second block inside the field, so it is refused.
   bool Written() const {
-    return text && text->size() <= width && (padded || text->size() == width);
+    return text && text->size() <= width && (padded || text->size() == width) &&
+           text->find(ShippedMarker()) == std::string::npos;
   }
   std::string Expected() const {
     std::string field = *text;
@@ -95,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const std::size_t blockStart = marker - 1 - kMarkerOffset;  // may lie before the image
+  const std::size_t blockStart = marker - 1 - kMarkerOffset;
   auto inWrittenField = [&](std::size_t at) {
     for (const Field& field : fields) {
       if (field.Written() && at >= blockStart + field.offset &&
