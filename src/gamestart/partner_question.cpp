@@ -44,6 +44,10 @@ std::optional<Partner> AskPartner(std::istream& in, std::ostream& out) {
       if (partner->waits) {
         out << "Warte an Port " << *partner->address.port << " auf den Partner...\n";
       } else {
+        // Both engines resolve names through SDL_net, which knows IPv4 alone.
+        if (partner->address.host.find(':') != std::string::npos) {
+          out << "Hinweis: DOSBox und Chocolate Doom erreichen keine IPv6-Adressen.\n";
+        }
         out << "Verbinde mit "
             << JoinHostAndPort(partner->address.host,
                                partner->address.port.value_or(kDefaultNetworkPort))

@@ -47,11 +47,17 @@ TEST(PartnerQuestion, AsksAgainUntilAnAnswerIsAcceptable) {
   EXPECT_NE(text.find("Verbinde mit 10.0.0.2:2342..."), std::string::npos) << text;
 }
 
-TEST(PartnerQuestion, TellsTheWaitingSideItsPortAndGivesNothingWhenInputEnds) {
+TEST(PartnerQuestion, TellsThePortOrTheVersionSixLimitAndGivesNothingWhenInputEnds) {
   std::istringstream waits(":4000\n");
   std::ostringstream out;
   EXPECT_EQ(AskPartner(waits, out), (Partner{true, {"", 4000}}));
   EXPECT_NE(out.str().find("Warte an Port 4000 auf den Partner..."), std::string::npos);
+
+  std::istringstream versionSix("[::1]:3000\n");
+  std::ostringstream hinted;
+  EXPECT_EQ(AskPartner(versionSix, hinted), (Partner{false, {"::1", 3000}}));
+  EXPECT_NE(hinted.str().find("keine IPv6-Adressen"), std::string::npos) << hinted.str();
+  EXPECT_EQ(out.str().find("IPv6"), std::string::npos) << out.str();
 
   std::istringstream ended("bad host\n");
   std::ostringstream ignored;
