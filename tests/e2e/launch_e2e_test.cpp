@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "platform/host_files.h"
 #include "prompts.h"
 #include "serial_duel.h"
+#include "test_users.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -465,14 +468,25 @@ TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
 
 // ---------------------------------------------------------------------------------------------
 // Earlier files with DOS attributes, as an installation copied from a CD has them. Their removal
-// took read-only and hidden files alike, and so does their replacement. The attributes are given
-// by the command interpreter the program itself uses; hidden lives only on FAT and changes
-// nothing elsewhere.
+// took read-only and hidden files alike, and so does their replacement; where the game directory
+// cannot be written, both stay whole. The attributes are given by the command interpreter the
+// program itself uses; hidden lives only on FAT and changes nothing elsewhere. Root may write
+// into any directory, so an unwritable one is met by a user made for the test.
 
 TEST_F(LaunchE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes) {
-  const struct { const char* attributes; } cases[] = {{"+r"}, {"+h"}, {"+r +h"}};
+  const struct {
+    const char* attributes;
+    bool directoryWritable;
+  } cases[] = {
+      {"+r", true}, {"+h", true}, {"+r +h", true}, {"+r", false}, {"+h", false}, {"+r +h", false},
+  };
+  testing::TestUsers users;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.attributes);
+    SCOPED_TRACE(std::string(c.attributes) + (c.directoryWritable ? "" : ", unwritable"));
+    if (!c.directoryWritable && !users.Reason().empty()) {
+      std::printf("unwritable directory not shown: %s\n", users.Reason().c_str());
+      continue;
+    }
     GameInstallation game;
     game.WriteGameFile("SET", kEarlierResponseFile);
     game.WriteGameFile("start.bat", kEarlierBatchFile);
@@ -486,16 +500,41 @@ TEST_F(LaunchE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes) {
     EXPECT_EQ((before.st_mode & S_IWUSR) == 0,
               std::string_view(c.attributes).find("+r") != std::string_view::npos);
 
-    auto session = game.Start();
-    ASSERT_TRUE(Answer(*session, Join({QuickPass("N"), {{kLaunchChoice, "S"}}})));
+    std::unique_ptr<PtySession> session;
+    if (c.directoryWritable) {
+      session = game.Start();
+    } else {
+      // Everything readable for the user, nothing writable.
+      for (const auto& path : {game.Root(), game.LauncherDir(), game.GameDir()}) {
+        std::filesystem::permissions(path, std::filesystem::perms(0755));
+      }
+      const testing::TestUsers::User& user = users.First();
+      SessionOptions options;
+      options.workingDirectory = game.Root().string();
+      session = std::make_unique<PtySession>(
+          std::vector<std::string>{"setpriv", "--reuid=" + std::to_string(user.uid),
+                                   "--regid=" + std::to_string(user.gid), "--clear-groups",
+                                   game.Program().string()},
+          options);
+    }
+    // SET is written before the start question; where it cannot be, the error trap ends the run.
+    ASSERT_TRUE(Answer(*session, c.directoryWritable
+                                     ? Join({QuickPass("N"), {{kLaunchChoice, "S"}}})
+                                     : QuickPass("N")));
     ExpectCleanEnd(*session);
 
-    EXPECT_EQ(game.ReadGameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
-    EXPECT_EQ(game.ReadGameFile("SET"), "-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n");
-    for (const char* name : {"SET", "start.bat"}) {
-      struct stat status;
-      ASSERT_EQ(::stat((game.GameDir() / name).c_str(), &status), 0) << name;
-      EXPECT_NE(status.st_mode & S_IWUSR, 0u) << name << ": the new file is not read-only";
+    if (c.directoryWritable) {
+      EXPECT_EQ(game.ReadGameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+      EXPECT_EQ(game.ReadGameFile("SET"), "-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n");
+      for (const char* name : {"SET", "start.bat"}) {
+        struct stat status;
+        ASSERT_EQ(::stat((game.GameDir() / name).c_str(), &status), 0) << name;
+        EXPECT_NE(status.st_mode & S_IWUSR, 0u) << name << ": the new file is not read-only";
+      }
+    } else {
+      EXPECT_EQ(game.ReadGameFile("SET"), kEarlierResponseFile);
+      EXPECT_EQ(game.ReadGameFile("start.bat"), kEarlierBatchFile);
+      EXPECT_EQ(game.GameDirContents().size(), 11u) << "the nine game files, SET and start.bat";
     }
   }
 }
