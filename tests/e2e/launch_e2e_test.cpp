@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -473,71 +473,83 @@ TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
 // program itself uses; hidden lives only on FAT and changes nothing elsewhere. Root may write
 // into any directory, so an unwritable one is met by a user made for the test.
 
-TEST_F(LaunchE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes) {
-  const struct {
-    const char* attributes;
-    bool directoryWritable;
-  } cases[] = {
-      {"+r", true}, {"+h", true}, {"+r +h", true}, {"+r", false}, {"+h", false}, {"+r +h", false},
-  };
-  testing::TestUsers users;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.attributes) + (c.directoryWritable ? "" : ", unwritable"));
-    if (!c.directoryWritable && !users.Reason().empty()) {
-      std::printf("unwritable directory not shown: %s\n", users.Reason().c_str());
-      continue;
+struct AttributeCase {
+  const char* name;
+  const char* attributes;
+  bool directoryWritable;
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* out) {
+  *out << c.attributes << (c.directoryWritable ? "" : ", unwritable");
+}
+
+class EarlierFileE2eTest : public LaunchE2eTest,
+                           public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(EarlierFileE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes) {
+  const AttributeCase& c = GetParam();
+  const std::filesystem::path gameDir = installation.GameDir();
+  installation.WriteGameFile("SET", kEarlierResponseFile);
+  installation.WriteGameFile("start.bat", kEarlierBatchFile);
+  HostFiles files;
+  HostCommandInterpreter commands(files);
+  for (const char* name : {"SET", "start.bat"}) {
+    commands.Run(std::string("attrib ") + c.attributes + " " + (gameDir / name).string());
+  }
+  struct stat before;
+  ASSERT_EQ(::stat((gameDir / "SET").c_str(), &before), 0);
+  ASSERT_EQ((before.st_mode & S_IWUSR) == 0,
+            std::string_view(c.attributes).find("+r") != std::string_view::npos);
+
+  std::unique_ptr<PtySession> session;
+  std::optional<testing::TestUsers> users;
+  if (c.directoryWritable) {
+    session = installation.Start();
+  } else {
+    users.emplace();
+    if (!users->Reason().empty()) GTEST_SKIP() << users->Reason();
+    // Everything readable for the user, nothing writable.
+    for (const auto& path : {installation.Root(), installation.LauncherDir(), gameDir}) {
+      std::filesystem::permissions(path, std::filesystem::perms(0755));
     }
-    GameInstallation game;
-    game.WriteGameFile("SET", kEarlierResponseFile);
-    game.WriteGameFile("start.bat", kEarlierBatchFile);
-    HostFiles files;
-    HostCommandInterpreter commands(files);
+    SessionOptions options;
+    options.workingDirectory = installation.Root().string();
+    session = std::make_unique<PtySession>(
+        std::vector<std::string>{"setpriv", "--reuid=" + std::to_string(users->First().uid),
+                                 "--regid=" + std::to_string(users->First().gid), "--clear-groups",
+                                 installation.Program().string()},
+        options);
+  }
+  // SET is written before the start question; where it cannot be, the error trap ends the run.
+  ASSERT_TRUE(Answer(*session, c.directoryWritable ? Join({QuickPass("N"), {{kLaunchChoice, "S"}}})
+                                                   : QuickPass("N")));
+  ExpectCleanEnd(*session);
+
+  if (c.directoryWritable) {
+    EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
+    EXPECT_EQ(GameFile("SET"), "-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n");
     for (const char* name : {"SET", "start.bat"}) {
-      commands.Run(std::string("attrib ") + c.attributes + " " + (game.GameDir() / name).string());
+      struct stat status;
+      ASSERT_EQ(::stat((gameDir / name).c_str(), &status), 0) << name;
+      EXPECT_NE(status.st_mode & S_IWUSR, 0u) << name << ": the new file is not read-only";
     }
-    struct stat before;
-    ASSERT_EQ(::stat((game.GameDir() / "SET").c_str(), &before), 0);
-    EXPECT_EQ((before.st_mode & S_IWUSR) == 0,
-              std::string_view(c.attributes).find("+r") != std::string_view::npos);
-
-    std::unique_ptr<PtySession> session;
-    if (c.directoryWritable) {
-      session = game.Start();
-    } else {
-      // Everything readable for the user, nothing writable.
-      for (const auto& path : {game.Root(), game.LauncherDir(), game.GameDir()}) {
-        std::filesystem::permissions(path, std::filesystem::perms(0755));
-      }
-      const testing::TestUsers::User& user = users.First();
-      SessionOptions options;
-      options.workingDirectory = game.Root().string();
-      session = std::make_unique<PtySession>(
-          std::vector<std::string>{"setpriv", "--reuid=" + std::to_string(user.uid),
-                                   "--regid=" + std::to_string(user.gid), "--clear-groups",
-                                   game.Program().string()},
-          options);
-    }
-    // SET is written before the start question; where it cannot be, the error trap ends the run.
-    ASSERT_TRUE(Answer(*session, c.directoryWritable
-                                     ? Join({QuickPass("N"), {{kLaunchChoice, "S"}}})
-                                     : QuickPass("N")));
-    ExpectCleanEnd(*session);
-
-    if (c.directoryWritable) {
-      EXPECT_EQ(game.ReadGameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
-      EXPECT_EQ(game.ReadGameFile("SET"), "-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n");
-      for (const char* name : {"SET", "start.bat"}) {
-        struct stat status;
-        ASSERT_EQ(::stat((game.GameDir() / name).c_str(), &status), 0) << name;
-        EXPECT_NE(status.st_mode & S_IWUSR, 0u) << name << ": the new file is not read-only";
-      }
-    } else {
-      EXPECT_EQ(game.ReadGameFile("SET"), kEarlierResponseFile);
-      EXPECT_EQ(game.ReadGameFile("start.bat"), kEarlierBatchFile);
-      EXPECT_EQ(game.GameDirContents().size(), 11u) << "the nine game files, SET and start.bat";
-    }
+  } else {
+    EXPECT_EQ(GameFile("SET"), kEarlierResponseFile);
+    EXPECT_EQ(GameFile("start.bat"), kEarlierBatchFile);
+    EXPECT_EQ(installation.GameDirContents().size(), 11u) << "the nine game files, SET, start.bat";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, EarlierFileE2eTest,
+    ::testing::Values(AttributeCase{"ReadOnly", "+r", true}, AttributeCase{"Hidden", "+h", true},
+                      AttributeCase{"Both", "+r +h", true},
+                      AttributeCase{"ReadOnlyInAnUnwritableDirectory", "+r", false},
+                      AttributeCase{"HiddenInAnUnwritableDirectory", "+h", false},
+                      AttributeCase{"BothInAnUnwritableDirectory", "+r +h", false}),
+    [](const ::testing::TestParamInfo<AttributeCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace torvelin::e2e
