@@ -374,8 +374,11 @@ std::vector<std::string> HostFiles::HostPaths(const std::string& dosPattern) con
       Utf8FromCp437(split == std::string::npos ? dosPattern : dosPattern.substr(split + 1));
   if (pattern.find_first_of("?*") == std::string::npos) return {full};
 
-  std::string directory =
-      split == std::string::npos ? "" : HostPath(dosPattern.substr(0, split + 1));
+  // Without a separator the names are those of the current directory: the process's own
+  // (listed as "."), or the one below the root.
+  std::string directory = split != std::string::npos ? HostPath(dosPattern.substr(0, split + 1))
+                          : root_                    ? HostPath(".")
+                                                     : "";
   std::vector<std::string> paths;
   for (const auto& entry : SortedEntries(directory)) {
     if (MatchesDosWildcard(entry, pattern)) paths.push_back(Join(directory, entry));

@@ -118,6 +118,7 @@ TEST_F(HostFilesTest, RootedFilesKeepEveryPathBelowTheRoot) {
   // A change of directory moves relative paths and leaves the process where it was.
   EXPECT_EQ(rooted.ChangeDirectory("/spiele/DOOM2"), root + "/Spiele/Doom2");
   EXPECT_EQ(rooted.HostPath("set"), root + "/Spiele/Doom2/SET");
+  EXPECT_EQ(rooted.HostPaths("s*"), std::vector<std::string>{root + "/Spiele/Doom2/SET"});
   EXPECT_EQ(rooted.ReadAll("..\\doom2\\SET"), "-warp 1");
   EXPECT_EQ(rooted.HostPath("../../../outside"), root + "/outside");
   EXPECT_EQ(rooted.ChangeDirectory("fehlt"), std::nullopt);
