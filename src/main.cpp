@@ -1,5 +1,7 @@
 // Builds the real host services, hands them to the program and returns its exit status.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,14 +19,20 @@ int main(int argc, char** argv) {
   int status = 0;
   std::string report;
   try {
-    torvelin::Terminal terminal;
     torvelin::HostFiles files;
     torvelin::HostCommandInterpreter commands(files);
-    torvelin::TerminalTypeAhead typeAhead(terminal.Fd(), commands);
-    torvelin::Program program({terminal, terminal, files, commands, typeAhead},
-                              torvelin::Cp437(tail));
-    status = program.Run();
-    report = program.ErrorReport();
+    // Read before anything can patch the executable and rename the new file over it.
+    torvelin::TerminalTypeAhead typeAhead(STDIN_FILENO, commands,
+                                          torvelin::ShellSide::OfThisProcess());
+    {
+      torvelin::Terminal terminal;
+      torvelin::Program program({terminal, terminal, files, commands, typeAhead},
+                                torvelin::Cp437(tail));
+      status = program.Run();
+      report = program.ErrorReport();
+    }
+    // The shell gets the stored command once the terminal is as it expects it again.
+    typeAhead.Deliver();
   } catch (const std::exception& error) {  // the terminal could not be set up
     report = std::string("torvelin: ") + error.what();
     status = 1;

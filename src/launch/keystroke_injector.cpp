@@ -11,7 +11,9 @@ void Program::KeystrokeInjector() {
     if (!host.typeAhead.Store(static_cast<std::uint8_t>(c))) {
       // What was stored stays stored; the user types the command by hand.
       Screen.WriteLine(Cp437("Tastaturpufferüberlauf. Bitte geben sie folgendes ein :"));
-      Screen.WriteLine(KeystrokeText);
+      for (const std::string& line : host.typeAhead.LinesToType(KeystrokeText)) {
+        Screen.WriteLine(line);
+      }
       EndProgram(0);
     }
   }

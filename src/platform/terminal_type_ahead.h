@@ -1,47 +1,79 @@
 #pragma once
-/// The type-ahead as the terminal's input queue (TIOCSTI): what is stored there is read by the
-/// shell that started the program once it has ended, as if the user had typed it. It holds 15
-/// keystrokes less those already waiting. A directory recorded by "cd" goes in first, as a cd
-/// command line quoted for POSIX shells, and does not count against the 15. Each keystroke goes
-/// in as ShellKeystroke types it; one that has no such form is refused like a full buffer.
+/// The type-ahead of the shell that started the program. It holds 15 keystrokes less the keys
+/// already waiting in the terminal's input queue when the first one is stored; those keys were
+/// typed for the program, which is ending, so they are then taken out of the queue and the
+/// shell never runs them. What was stored reaches the shell once the terminal is restored
+/// (Deliver), on one of two roads:
+///
+/// - The shell function (shell/torvelin.*) names a private hand-over file in TORVELIN_HANDOVER:
+///   the directory recorded by "cd" and the command go there as data (HandoverRecords), and the
+///   function changes directory and runs the command in the calling shell.
+/// - Otherwise the keystrokes go into the terminal's input queue (TIOCSTI), after the recorded
+///   directory as a cd line that does not count against the 15, and the shell reads them as if
+///   the user had typed them. Where the kernel refuses TIOCSTI, nothing is stored and the lines
+///   for the user to type begin with that cd line.
+///
+/// In both the restart of the program runs this very executable (ShellTyped).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host_commands.h"
 #include "platform/type_ahead.h"
 
 namespace torvelin {
 
+/// What the type-ahead needs to know of the shell side.
+struct ShellSide {
+  /// This program's executable (host path), run by the restart; empty when unknown.
+  std::string ownProgram;
+  /// The hand-over file named by the shell function, if any.
+  std::optional<std::string> handoverFile;
+  /// The shell reads lines in canonical mode: the terminal echoes the keystrokes as they are
+  /// stored, or nobody shows them.
+  bool canonicalModeShell = false;
+
+  /// This process's: its executable, TORVELIN_HANDOVER, and the executable of its parent.
+  static ShellSide OfThisProcess();
+};
+
 class TerminalTypeAhead : public TypeAhead {
  public:
-  TerminalTypeAhead(int ttyFd, const HostCommandInterpreter& commands)
-      : fd_(ttyFd), commands_(commands) {}
-  /// False also where the kernel refuses TIOCSTI (EPERM, EIO) or the descriptor is no terminal.
+  TerminalTypeAhead(int ttyFd, const HostCommandInterpreter& commands, ShellSide shell)
+      : fd_(ttyFd), commands_(commands), shell_(std::move(shell)) {}
+  ~TerminalTypeAhead() override;
+  TerminalTypeAhead(const TerminalTypeAhead&) = delete;
+  TerminalTypeAhead& operator=(const TerminalTypeAhead&) = delete;
+
+  /// False where the kernel refuses TIOCSTI (EPERM, EIO) or the descriptor is no terminal, for
+  /// a keystroke beyond the room, for a control character, and for every keystroke after one
+  /// of those.
   bool Store(std::uint8_t code) override;
+  /// Where the kernel refuses: the cd line of the recorded directory and the command as typed
+  /// to a shell. Otherwise the keystroke text itself.
+  std::vector<std::string> LinesToType(const std::string& keystrokeText) const override;
+  /// Hands what was stored to the shell; called once, after the terminal has been restored.
+  void Deliver();
 
  private:
-  bool Push(char c) const;
+  /// Counts and removes the keys waiting, and chooses the road.
+  void Start();
+  void TypeIntoQueue(const std::string& bytes) const;
+  /// How the restart names this program to the shell: "./torvelin" in the recorded directory
+  /// when the executable lies there, else its whole path.
+  std::string OwnCommand() const;
 
   int fd_;
   const HostCommandInterpreter& commands_;
+  ShellSide shell_;
+  int handoverFd_ = -1;
   bool started_ = false;
-  bool refused_ = false;
+  bool refused_ = false;  // by the kernel: nothing reaches the queue
+  bool full_ = false;
   int room_ = 0;
+  std::string stored_;
 };
-
-/// The shell command line that makes `directory` (UTF-8) the current directory, quoted for POSIX
-/// shells and ended by a line feed: "cd -- '/home/x/it'\''s'" + LF. Nothing when it holds a
-/// control character, which a shell reading the line would act upon.
-std::optional<std::string> ShellCdLine(const std::string& directory);
-
-/// The bytes that type CP437 character `code` to a POSIX shell so that it reads the character
-/// itself, as DOS's command interpreter reads it: UTF-8, and a backslash before every character
-/// the shell would act upon (";", "$", "?" and the like), so a text typed ahead is one command
-/// with plain arguments. Letters, digits, the blank and "-_./:@+," go in as they are; CR ends
-/// the line. Nothing for the other control characters, which the shell's line editor would act
-/// upon.
-std::optional<std::string> ShellKeystroke(std::uint8_t code);
 
 }  // namespace torvelin

@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,92 +12,12 @@
 #include <filesystem>
 
 #include "host_fixtures.h"
+#include "platform/shell_typing.h"
 
 namespace torvelin {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(ShellCdLineTest, QuotesTheDirectoryForPosixShells) {
-  struct Case {
-    std::string directory, line;
-  } cases[] = {
-      {"/home/x/doom2", "cd -- '/home/x/doom2'\n"},
-      {"/home/x/my games", "cd -- '/home/x/my games'\n"},
-      {"/home/x/it's", "cd -- '/home/x/it'\\''s'\n"},
-      {"/a''b", "cd -- '/a'\\'''\\''b'\n"},
-      {"/x; rm -rf ~", "cd -- '/x; rm -rf ~'\n"},
-      {"/$(touch pwned)/`id`", "cd -- '/$(touch pwned)/`id`'\n"},
-      {"/\"neu\" & $HOME | !!", "cd -- '/\"neu\" & $HOME | !!'\n"},
-      {"/-n", "cd -- '/-n'\n"},
-      {"/Spiele/\xC3\x9C"
-       "ber",
-       "cd -- '/Spiele/\xC3\x9C"
-       "ber'\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ShellCdLine(c.directory), c.line) << c.directory;
-}
-
-TEST(ShellCdLineTest, RefusesControlCharacters) {
-  for (std::string directory :
-       std::vector<std::string>{"/a\nb", "/a\rb", "/a\tb", "/a\x1b[2Jb", "/a\x7f", "/a\x03",
-                                "/a\xC2\x85"
-                                "b",
-                                "/a\xC2\x9B"
-                                "31m"}) {
-    EXPECT_EQ(ShellCdLine(directory), std::nullopt) << directory;
-  }
-}
-
-/// What a POSIX shell makes of `typed` as the arguments of a command: one line per word.
-std::string ShellWords(const std::string& typed) {
-  int out[2];
-  if (::pipe(out) != 0) return "pipe failed";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string script = "set -- " + typed + "\nprintf '%s\\n' \"$@\"";
-  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
-  pid_t pid = 0;
-  int spawned = ::posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string words;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-    words.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(out[0]);
-  if (spawned != 0) return "spawn failed";
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return words;
-}
-
-TEST(ShellKeystrokeTest, TheShellReadsEveryCharacterAsItself) {
-  // First five characters of command-line tails, as the restart types them after "torvelin ".
-  struct Case {
-    std::string tail, words;
-  } cases[] = {
-      {"-HELP", "-HELP\n"},     {"-?", "-?\n"},       {"/?", "/?\n"},       {"A B", "A\nB\n"},
-      {";RM *", ";RM\n*\n"},    {"$(ID)", "$(ID)\n"}, {"`ID`|", "`ID`|\n"}, {"&&>X<", "&&>X<\n"},
-      {"'\"\\~#", "'\"\\~#\n"}, {"!{}=%", "!{}=%\n"}, {"^[*]?", "^[*]?\n"}, {"@+,:_", "@+,:_\n"},
-  };
-  for (const auto& c : cases) {
-    std::string typed;
-    for (char k : c.tail) typed += ShellKeystroke(static_cast<std::uint8_t>(k)).value();
-    EXPECT_EQ(ShellWords(typed), c.words) << c.tail;
-  }
-}
-
-TEST(ShellKeystrokeTest, UmlautsGoInAsUtf8AndControlCharactersNotAtAll) {
-  EXPECT_EQ(ShellKeystroke(0x84), "\xC3\xA4");  // ä
-  EXPECT_EQ(ShellKeystroke('\r'), "\n");
-  for (std::uint8_t control : {0x01, 0x03, 0x04, 0x09, 0x0A, 0x15, 0x1B, 0x7F}) {
-    EXPECT_EQ(ShellKeystroke(control), std::nullopt) << int{control};
-  }
-}
 
 /// A pseudo-terminal whose slave side plays the program's terminal, in raw mode like it.
 class TypeAheadTest : public testing::PseudoTerminalTest {
@@ -152,12 +71,47 @@ class TypeAheadTest : public testing::PseudoTerminalTest {
     return scratch.Path(name);
   }
 
+  /// What the master side has received: the terminal's echo of stored keystrokes.
+  std::string Echoed() {
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+      pollfd in{master, POLLIN, 0};
+      if (::poll(&in, 1, 50) <= 0) return output;
+      ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) return output;
+      output.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  /// The terminal as the restore leaves it for the shell: canonical mode, echo on.
+  void RestoreShellModes() {
+    struct termios modes;
+    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+    modes.c_lflag |= ECHO | ICANON;
+    modes.c_oflag |= OPOST | ONLCR;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+  }
+
+  TerminalTypeAhead Make(ShellSide shell = {}) {
+    return TerminalTypeAhead(slave, commands, std::move(shell));
+  }
+
   bool stores = false;
   testing::TemporaryDirectory scratch{"typeahead"};
   testing::WorkingDirectoryKeeper workingDirectory;
   HostFiles files;
   HostCommandInterpreter commands{files};
 };
+
+ShellSide Side(std::string ownProgram, std::optional<std::string> handoverFile = std::nullopt,
+               bool canonicalModeShell = false) {
+  ShellSide side;
+  side.ownProgram = std::move(ownProgram);
+  side.handoverFile = std::move(handoverFile);
+  side.canonicalModeShell = canonicalModeShell;
+  return side;
+}
 
 /// What reaches the shell for a keystroke text: each carriage return as a line feed.
 std::string LineEndsAsStored(std::string text) {
@@ -167,20 +121,29 @@ std::string LineEndsAsStored(std::string text) {
   return text;
 }
 
-TEST_F(TypeAheadTest, HoldsFifteenKeysLessThoseWaiting) {
+// Keys waiting were typed for the program: they take room, and the shell never sees them.
+TEST_F(TypeAheadTest, HoldsFifteenKeysLessThoseWaitingAndRemovesThem) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
   const std::string text = "SERSETUP @SET\r\rXYZ";
   struct Case {
     std::string waiting;
     std::size_t stored;
-  } cases[] = {{"", 15}, {"k", 14}, {"0123456789abcde", 0}, {"0123456789abcdefghij", 0}};
+  } cases[] = {
+      {"", 15},
+      {"k", 14},
+      {"\x1b[A\x1b[B", 13},  // two arrow keys, six bytes
+      {"\x1b[A\r", 13},      // Up and Enter would run the last history line
+      {"\x1bOA\xC3\xA4", 13},
+      {"0123456789abcde", 0},
+      {"0123456789abcdefghij", 0},
+  };
   for (const auto& c : cases) {
     TypeAhead(c.waiting);
-    TerminalTypeAhead typeAhead(slave, commands);
-    EXPECT_EQ(StoreAll(typeAhead, text), c.stored) << c.waiting.size() << " waiting";
+    TerminalTypeAhead typeAhead = Make();
+    EXPECT_EQ(StoreAll(typeAhead, text), c.stored) << c.waiting;
     EXPECT_FALSE(typeAhead.Store('!'));
-    EXPECT_EQ(Drained(), c.waiting + LineEndsAsStored(text.substr(0, c.stored)))
-        << c.waiting.size() << " waiting";
+    typeAhead.Deliver();
+    EXPECT_EQ(Drained(), LineEndsAsStored(text.substr(0, c.stored))) << c.waiting;
   }
 }
 
@@ -189,22 +152,13 @@ TEST_F(TypeAheadTest, TheRecordedDirectoryGoesFirstAndIsNotCounted) {
   std::string game = MakeScratch("Doom 2; it's $(id)");
   commands.Run("cd " + game + " >nul");
   ASSERT_EQ(commands.RecordedDirectory(), game);
-  TerminalTypeAhead typeAhead(slave, commands);
-  const std::string text = "IPXSETUP @SET\r\r";
-  EXPECT_EQ(StoreAll(typeAhead, text), 15u);
-  EXPECT_FALSE(typeAhead.Store('x'));
-  EXPECT_EQ(Drained(), *ShellCdLine(game) + LineEndsAsStored(text));
-}
-
-TEST_F(TypeAheadTest, KeysWaitingBeforeTheDirectoryStandOnTheirOwnLine) {
-  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
-  std::string game = MakeScratch("doom2");
-  commands.Run("cd " + game + " >nul");
-  TypeAhead("x");
-  TerminalTypeAhead typeAhead(slave, commands);
+  TypeAhead("\x1b[A\r");
+  TerminalTypeAhead typeAhead = Make();
   EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
-  // Without the line end the shell would read "xcd -- ..." and start the game elsewhere.
-  EXPECT_EQ(Drained(), "x\n" + *ShellCdLine(game) + "DOOM2 @SET\n\n");
+  // Nothing reaches the queue before the terminal is restored.
+  EXPECT_EQ(Drained(), "");
+  typeAhead.Deliver();
+  EXPECT_EQ(Drained(), *ShellCdLine(game) + "DOOM2 @SET\n\n");
 }
 
 TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
@@ -212,40 +166,140 @@ TEST_F(TypeAheadTest, ADirectoryWithControlCharactersNeverEntersTheQueue) {
   std::string game = MakeScratch("doom\n2");
   commands.Run("cd " + game);
   ASSERT_EQ(commands.RecordedDirectory(), game);
-  TerminalTypeAhead typeAhead(slave, commands);
+  TerminalTypeAhead typeAhead = Make();
   EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
+  typeAhead.Deliver();
   EXPECT_EQ(Drained(), "DOOM2 @SET\n\n");
 }
 
 TEST_F(TypeAheadTest, SpecialCharactersGoInQuotedAndCountAsOneKey) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
-  TerminalTypeAhead typeAhead(slave, commands);
+  TerminalTypeAhead typeAhead = Make();
   EXPECT_EQ(StoreAll(typeAhead, "torvelin ;$(XY\r!"), 15u);
+  typeAhead.Deliver();
   EXPECT_EQ(Drained(), "torvelin \\;\\$\\(XY\n");
 }
 
 TEST_F(TypeAheadTest, AControlCharacterIsRefusedAndNothingFollowsIt) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
-  TerminalTypeAhead typeAhead(slave, commands);
+  TerminalTypeAhead typeAhead = Make();
   EXPECT_EQ(StoreAll(typeAhead, "torvelin \x15SH\r"), 9u);
   EXPECT_FALSE(typeAhead.Store('S'));
+  typeAhead.Deliver();
   EXPECT_EQ(Drained(), "torvelin ");
 }
 
-TEST_F(TypeAheadTest, RefusedStoringCountsAsAFullBuffer) {
-  if (!stores) {
-    // The kernel refuses TIOCSTI here (dev.tty.legacy_tiocsti = 0, or no privilege).
-    TerminalTypeAhead typeAhead(slave, commands);
-    EXPECT_FALSE(typeAhead.Store('D'));
+// The restart changes into the program's own directory and runs this executable, not the first
+// "torvelin" on PATH.
+TEST_F(TypeAheadTest, TheRestartRunsThisVeryProgram) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  const std::string own = MakeScratch("own dir");
+  const std::string elsewhere = MakeScratch("elsewhere");
+  struct Case {
+    std::string cdTo, typed;
+  } cases[] = {
+      {own, "./torvelin -HELP\n"},
+      {elsewhere, "'" + own + "/torvelin' -HELP\n"},
+  };
+  for (const auto& c : cases) {
+    commands.Run("cd " + c.cdTo);
+    TerminalTypeAhead typeAhead = Make(Side(own + "/torvelin"));
+    EXPECT_EQ(StoreAll(typeAhead, "torvelin -HELP\r"), 15u);
+    typeAhead.Deliver();
+    EXPECT_EQ(Drained(), *ShellCdLine(c.cdTo) + c.typed) << c.cdTo;
   }
+}
+
+// Stored with echo on, the terminal shows the keystrokes at once; a line-editing shell draws
+// them again when it reads them, a shell in canonical mode does not.
+TEST_F(TypeAheadTest, OnlyAShellWithoutALineEditorSeesTheEcho) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  for (bool canonical : {false, true}) {
+    // Stored while the program runs, with the terminal raw.
+    struct termios raw;
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+    TerminalTypeAhead typeAhead = Make(Side("", std::nullopt, canonical));
+    EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), 12u);
+    ASSERT_NO_FATAL_FAILURE(RestoreShellModes());
+    typeAhead.Deliver();
+    EXPECT_EQ(Echoed(), canonical ? "DOOM2 @SET\r\n\r\n" : "") << canonical;
+    struct termios modes;
+    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u) << "the shell's echo is left off";
+    ::tcflush(slave, TCIFLUSH);
+  }
+}
+
+TEST_F(TypeAheadTest, RefusedStoringShowsTheCdLineAndTheCommandToType) {
+  std::string game = MakeScratch("it's");
+  commands.Run("cd " + game);
   // A descriptor that is no terminal refuses TIOCSTI everywhere.
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
-  TerminalTypeAhead typeAhead(pipeFds[0], commands);
+  TerminalTypeAhead typeAhead(pipeFds[0], commands, {});
   EXPECT_FALSE(typeAhead.Store('D'));
   EXPECT_FALSE(typeAhead.Store('O'));
+  EXPECT_EQ(typeAhead.LinesToType("DOOM2 @SET\r\r"),
+            (std::vector<std::string>{"cd -- '" + game.substr(0, game.size() - 4) + "it'\\''s'",
+                                      "DOOM2 @SET"}));
+  EXPECT_EQ(typeAhead.LinesToType("torvelin ;X\r"),
+            (std::vector<std::string>{"cd -- '" + game.substr(0, game.size() - 4) + "it'\\''s'",
+                                      "torvelin \\;X"}));
+  typeAhead.Deliver();
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);
+}
+
+TEST_F(TypeAheadTest, AFullBufferShowsTheKeystrokeTextItself) {
+  if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
+  commands.Run("cd " + MakeScratch("doom2"));
+  TypeAhead("x");
+  TerminalTypeAhead typeAhead = Make();
+  EXPECT_EQ(StoreAll(typeAhead, "IPXSETUP @SET\r\r"), 14u);
+  EXPECT_EQ(typeAhead.LinesToType("IPXSETUP @SET\r\r"),
+            std::vector<std::string>{"IPXSETUP @SET\r\r"});
+}
+
+// With the shell function's private file the keystrokes go there and not into the queue; a
+// file that anyone else could have made or read is not used.
+TEST_F(TypeAheadTest, TheShellFunctionsFileTakesTheCommandInsteadOfTheQueue) {
+  std::string game = MakeScratch("doom2");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool link;
+    bool used;
+  } cases[] = {
+      {"Private", 0600, false, true},
+      {"ReadableByOthers", 0644, false, false},
+      {"ThroughALink", 0600, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string file = scratch.Path(std::string("handover-") + c.name);
+    scratch.Write(std::string("handover-") + c.name, "old", c.mode);
+    std::string named = file;
+    if (c.link) {
+      named = file + ".link";
+      fs::create_symlink(file, named);
+    }
+    commands.Run("cd " + game);
+    TerminalTypeAhead typeAhead = Make(Side("/b/torvelin", named));
+    EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), c.used || stores ? 12u : 0u) << c.name;
+    typeAhead.Deliver();
+    if (c.used) {
+      EXPECT_EQ(scratch.Read(fs::path(file).filename()),
+                HandoverRecords(game, "DOOM2 @SET\r\r", "/b/torvelin"))
+          << c.name;
+      EXPECT_EQ(Drained(), "") << c.name;
+    } else {
+      EXPECT_EQ(scratch.Read(fs::path(file).filename()), "old") << c.name;
+      if (stores) {
+        EXPECT_EQ(Drained(), *ShellCdLine(game) + "DOOM2 @SET\n\n") << c.name;
+      }
+    }
+  }
 }
 
 }  // namespace

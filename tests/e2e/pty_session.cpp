@@ -3,14 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -97,6 +104,35 @@ std::vector<pid_t> SessionMembers(pid_t sid) {
   return members;
 }
 
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+#error "RefuseKeystrokeInjection needs this machine's AUDIT_ARCH"
+#endif
+
+/// Makes ioctl(fd, TIOCSTI, ...) fail with EPERM in this process and its children; every other
+/// system call goes on as before. Runs in the child between fork and exec.
+bool RefuseKeystrokeInjection() {
+  // The request is an unsigned long; its low 32 bits come first on a little-endian machine.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TIOCSTI, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 struct FlagName {
   tcflag_t bit;
   const char* name;
@@ -143,6 +179,7 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
   std::vector<char*> argvPointers = CStrings(argv);
   std::vector<char*> envPointers = CStrings(environment);
   const std::string directory = options.workingDirectory;
+  const bool refuseKeystrokes = options.refuseKeystrokeInjection;
 
   pid_ = fork();
   if (pid_ < 0) Fail("fork");
@@ -157,6 +194,7 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (refuseKeystrokes && !RefuseKeystrokeInjection()) _exit(125);
     execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
     const char message[] = "e2e harness: exec failed\r\n";
     [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);

@@ -36,6 +36,10 @@ struct SessionOptions {
   std::string workingDirectory;
   /// Let the virtual terminal answer queries (cursor position, device attributes).
   bool answerTerminalQueries = false;
+  /// The child and everything it starts get EPERM for TIOCSTI, as from a kernel that does not
+  /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
+  /// which works also for root.
+  bool refuseKeystrokeInjection = false;
 };
 
 class PtySession {

@@ -243,8 +243,9 @@ TEST(SelfConfigurationE2eTest, InstalledCopyAsksForTheGameDirectoryStoresItAndRe
       SameBytes(WithField(before, kGameDirOffset, typed + "/", kDirectoryFieldWidth), after));
   EXPECT_EQ(fs::status(program).permissions(), fs::perms(0755));
 
-  EXPECT_EQ(CommandsTheShellRan(*shell, installation.Root()),
-            (std::vector<std::string>{"torvelin", "cd -- '" + ownDir.string() + "'", "torvelin"}));
+  EXPECT_EQ(
+      CommandsTheShellRan(*shell, installation.Root()),
+      (std::vector<std::string>{"torvelin", "cd -- '" + ownDir.string() + "'", "./torvelin"}));
 }
 
 struct OwnDirCase {
@@ -302,7 +303,7 @@ TEST_P(WrongOwnDirE2eTest, AsksBothDirectoriesPatchesBothAndRestartsThere) {
   EXPECT_EQ(CommandsTheShellRan(*shell, installation.Root()),
             (std::vector<std::string>{
                 "torvelin", "cd -- '" + installation.Root().string() + GetParam().cdLineTail,
-                "torvelin"}));
+                "./torvelin"}));
   EXPECT_EQ(PwnedFiles(installation.Root()), std::vector<fs::path>{});
   EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), "command not found"));
 }
@@ -315,8 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OwnDirCase>& info) { return info.param.name; });
 
 // The restart after the directory setup passes the first five characters of the tail on:
-// "torvelin -HELP" and CR are the fifteen keys of an empty buffer. A key still waiting in the
-// input queue takes the room of the last one. Each test starts a copy shipped with the game
+// "torvelin -HELP" and CR are the fifteen keys of an empty buffer (typed as "./torvelin", the
+// copy in the directory changed to). A key still waiting in the input queue takes the room of
+// the last one. Each test starts a copy shipped with the game
 // directory unset as "torvelin -helpme" in a shell.
 class RestartTextE2eTest : public ::testing::Test {
  protected:
@@ -336,7 +338,7 @@ class RestartTextE2eTest : public ::testing::Test {
 TEST_F(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
   ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string()));
   ASSERT_TRUE(shell->WaitForText(1, kHelpNotice)) << shell->Screen().Dump();
-  EXPECT_TRUE(EverShowedRowContaining(shell->Screen(), kShellPrompt + "torvelin -HELP"));
+  EXPECT_TRUE(EverShowedRowContaining(shell->Screen(), kShellPrompt + "./torvelin -HELP"));
   EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kOverflow));
   ASSERT_TRUE(shell->WaitForPrompt(kShellPrompt)) << shell->Screen().Dump();
   EXPECT_EQ(ShellDirectory(*shell), fs::canonical(installation.LauncherDir()));
@@ -345,9 +347,10 @@ TEST_F(RestartTextE2eTest, FifteenKeysFitWhenNoneIsWaiting) {
 TEST_F(RestartTextE2eTest, AKeyWaitingMakesTheLastOneOverflow) {
   ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, installation.GameDir().string(), "#"));
 
-  // The user reads the text to type; what was stored reaches the shell's command line, after
-  // the waiting key, which has turned the cd line into a comment.
-  ASSERT_TRUE(shell->WaitForPrompt(kShellPrompt + "torvelin -HELP")) << shell->Screen().Dump();
+  // The user reads the text to type; the waiting key is gone, the cd has run, and what was
+  // stored stands on the shell's command line.
+  ASSERT_TRUE(shell->WaitForPrompt(kShellPrompt + "./torvelin -HELP")) << shell->Screen().Dump();
+  EXPECT_EQ(ShellDirectory(*shell), fs::canonical(installation.LauncherDir()));
   EXPECT_TRUE(shell->Screen().EverShowed(1, {kOverflow, "torvelin -HELP"}))
       << shell->Screen().Dump();
   EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kHelpNotice));
@@ -473,7 +476,7 @@ TEST(ColourEditorE2eTest, ArrowsStopAtTheirBoundsTabCyclesAndEnterStoresAndResta
   EXPECT_EQ(
       CommandsTheShellRan(*shell, installation.Root()),
       (std::vector<std::string>{
-          "torvelin -cs", "cd -- '" + installation.LauncherDir().string() + "'", "torvelin"}));
+          "torvelin -cs", "cd -- '" + installation.LauncherDir().string() + "'", "./torvelin"}));
 }
 
 }  // namespace
