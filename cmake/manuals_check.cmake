@@ -1,4 +1,5 @@
-# Renders each of PAGES with warnings on, installs BUILD into PREFIX and looks the pages up there.
+# Renders each of PAGES with warnings on, installs BUILD into PREFIX and looks the pages up there;
+# each of LINKS, looked up by name, shows the page it points at.
 foreach(page IN LISTS PAGES)
   execute_process(COMMAND man --warnings -E UTF-8 -l ${page}
                   OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE failed)
@@ -27,5 +28,14 @@ foreach(page IN LISTS PAGES)
                   OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
   if(failed OR NOT found STREQUAL "${expected}${name}.1")
     message(FATAL_ERROR "man does not find ${name} (${language}) in ${PREFIX}: '${found}'")
+  endif()
+endforeach()
+foreach(link IN LISTS LINKS)
+  get_filename_component(name ${link} NAME_WE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man
+                          man -L C --warnings ${name}
+                  OUTPUT_VARIABLE shown ERROR_VARIABLE warnings RESULT_VARIABLE failed)
+  if(failed OR NOT warnings STREQUAL "" OR NOT shown MATCHES "TORVELIN-START")
+    message(FATAL_ERROR "man ${name} does not show the game start's page:\n${warnings}")
   endif()
 endforeach()
