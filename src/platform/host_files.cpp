@@ -461,11 +461,20 @@ void HostFiles::Replace(const std::string& path, const std::string& content,
   if (host.back() == '/') Fail(path, EISDIR);  // names a directory, not a file
   // Keep a symbolic link: the content goes to the file it names, where following it is safe.
   std::string target;
-  if (int error = ResolveLinksForWriting(host, target); error != 0) Fail(path, error);
-
+  int error = ResolveLinksForWriting(host, target);
+  if (error != 0 && error != ENOENT) Fail(path, error);
   struct stat existing;
-  bool exists = ::lstat(target.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) Fail(path, errno);
+  bool exists = error == 0 && ::lstat(target.c_str(), &existing) == 0;
+  if (error == 0 && !exists && errno != ENOENT) Fail(path, errno);
+  if (!exists) {
+    // A new file; a link that names no file is itself replaced by it.
+    std::size_t slash = host.find_last_of('/');
+    std::string parent;
+    error = ResolveLinksForWriting(slash == std::string::npos ? "." : host.substr(0, slash + 1),
+                                   parent);
+    if (error != 0) Fail(path, error);
+    target = Join(parent, host.substr(slash == std::string::npos ? 0 : slash + 1));
+  }
   if (exists) {
     if (S_ISDIR(existing.st_mode)) Fail(path, EISDIR);
     if (!S_ISREG(existing.st_mode)) Fail(path, EINVAL);

@@ -289,6 +289,13 @@ TEST_F(HostFilesTest, ReplaceThroughASymbolicLinkKeepsTheLink) {
   EXPECT_EQ(Read("real/DEFAULT.CFG"), "new");
   EXPECT_EQ(Mode("real/DEFAULT.CFG"), 0600u);
   EXPECT_EQ(Names("real"), std::vector<std::string>{"DEFAULT.CFG"});
+
+  // A link that names nothing is replaced by the file, and nothing appears where it pointed.
+  fs::create_symlink(dir + "/real/fehlt/SET", dir + "/SET");
+  files.Replace(dir + "/set", "-warp 1", ReadOnlyFile::kReplaced);
+  EXPECT_FALSE(fs::is_symlink(dir + "/SET"));
+  EXPECT_EQ(Read("SET"), "-warp 1");
+  EXPECT_EQ(Names("real"), std::vector<std::string>{"DEFAULT.CFG"});
 }
 
 TEST_F(HostFilesTest, ReplaceWorksOnTheExecutableOfARunningProgram) {
