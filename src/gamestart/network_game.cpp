@@ -192,7 +192,12 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
   game.answers = answers;
   if (dials) {
     auto number = SwitchValue(words, "-DIAL");
-    auto dialed = number ? ParseDialNumber(*number) : std::nullopt;
+    // An empty number leaves the next switch where the number belongs.
+    if (!number || number->front() == '-') {
+      return Refused(kind,
+                     "Nach -DIAL fehlt die Telefonnummer (Rechnername oder Adresse des Partners).");
+    }
+    auto dialed = ParseDialNumber(*number);
     if (!dialed) {
       return Refused(kind, "Die Telefonnummer " + number.value_or("") +
                                " ist kein Rechnername und keine Adresse (Name[:Port], "
