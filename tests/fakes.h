@@ -5,6 +5,7 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -149,8 +150,13 @@ class RecordingTypeAhead : public TypeAhead {
     stored += static_cast<char>(code);
     return true;
   }
+  std::vector<std::string> LinesToType(const std::string& keystrokeText) const override {
+    return linesToType.value_or(std::vector<std::string>{keystrokeText});
+  }
   std::string stored;
   int capacity = 15;
+  /// What a host that needs more than the keystroke text asks the user to type.
+  std::optional<std::vector<std::string>> linesToType;
 };
 
 /// A program on fake host services. Its configuration is the shipped one until a test sets

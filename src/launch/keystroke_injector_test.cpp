@@ -42,5 +42,20 @@ TEST(KeystrokeInjectorTest, FullBufferShowsTheTextToTypeAndEnds) {
   }
 }
 
+// Where the host refuses keystrokes, the lines it gives follow the message, each on its own line.
+TEST(KeystrokeInjectorTest, RefusedKeystrokesShowTheHostsLinesToType) {
+  testing::ProgramFixture f;
+  f.typeAhead.capacity = 0;
+  f.typeAhead.linesToType = std::vector<std::string>{"cd -- '/spiele/doom2'", "DOOM2 @SET"};
+  f.program.Screen.Locate(10, 1);
+  f.program.KeystrokeText = "DOOM2 @SET\r\r";
+  EXPECT_THROW(f.program.KeystrokeInjector(), ProgramEnd);
+  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(10)),
+            Cp437("Tastaturpufferüberlauf. Bitte geben sie folgendes ein :"));
+  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(11)), "cd -- '/spiele/doom2'");
+  EXPECT_EQ(TrimBlanks(f.program.Screen.RowText(12)), "DOOM2 @SET");
+  EXPECT_EQ(f.program.Screen.CursorRow(), 13);
+}
+
 }  // namespace
 }  // namespace torvelin
