@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/answers.h"
@@ -62,17 +62,24 @@ std::string Cycling(std::size_t count) {
   return text;
 }
 
-std::string SavegameWithoutZero() {
-  std::string file;
-  file.reserve(64u << 20);
-  while (file.size() < (64u << 20)) file += "SPIELSTAND ";
-  file.resize(64u << 20);
+// Made once per run of the tests: it is compared whole after the run.
+const std::string& SavegameWithoutZero() {
+  static const std::string file = [] {
+    const std::string_view pattern = "SPIELSTAND ";
+    std::string bytes(pattern);
+    while (bytes.size() < (64u << 20)) bytes += bytes;
+    bytes.resize(64u << 20);
+    return bytes;
+  }();
   return file;
 }
 
+// Read in one piece: the files here are large, and byte-wise reading is slow in a debug build.
 std::string FileContent(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::string content(std::filesystem::file_size(path), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  return content;
 }
 
 // The text of a directory below the installation that has `length` characters with its final
@@ -166,7 +173,7 @@ std::vector<BadInput> Catalogue() {
         FinishThroughTheBatchRoad(session);
       },
       [](const GameInstallation& installation) {
-        EXPECT_TRUE(installation.ReadGameFile("doomsav0.dsg") == SavegameWithoutZero());
+        EXPECT_TRUE(FileContent(installation.GameDir() / "doomsav0.dsg") == SavegameWithoutZero());
         EXPECT_EQ(installation.ReadGameFile("SET").value_or("").rfind("-LOADGAME 0", 0), 0u);
       },
   });
