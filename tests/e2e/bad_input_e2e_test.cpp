@@ -259,9 +259,9 @@ std::vector<BadInput> Catalogue() {
         EXPECT_EQ(screen.Dump().find("wird eingetragen"), std::string::npos) << screen.Dump();
         EXPECT_TRUE(FileContent(installation.Program()) == before) << "the program was written";
 
-        // The right directory is stored, and the program ends to start again.
+        // The right directory is stored, and the program ends to start again (its message passes
+        // by before the screen is cleared for the restart).
         session.TypeLine(installation.GameDir().string());
-        ASSERT_TRUE(session.WaitForScreenContaining("wird eingetragen")) << screen.Dump();
         EXPECT_EQ(session.WaitForExit(kSlowInput), 0) << screen.Dump();
       },
       [](const GameInstallation& installation) {
