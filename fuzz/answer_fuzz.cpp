@@ -116,8 +116,9 @@ void CheckNumberForms(const std::string& line) {
   }
 }
 
-// The lines a user typing `keys` ends with Enter: printable characters up to the line length,
-// Backspace takes back one, Esc the whole line; extended keys and other control keys do nothing.
+// The lines a user typing `keys` ends with Enter: printable characters and Tab up to the line
+// length, Backspace takes back one, Esc the whole line; extended keys and other control keys do
+// nothing.
 std::vector<std::string> TypedLines(const std::vector<std::string>& keys) {
   std::vector<std::string> lines;
   std::string line;
@@ -131,7 +132,7 @@ std::vector<std::string> TypedLines(const std::vector<std::string>& keys) {
       if (!line.empty()) line.pop_back();
     } else if (code == 27) {
       line.clear();
-    } else if (code >= 32 && line.size() < kAnswerLineLength) {
+    } else if ((code >= 32 || code == 9) && line.size() < kAnswerLineLength) {
       line += key;
     }
   }
