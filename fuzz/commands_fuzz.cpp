@@ -13,10 +13,12 @@
 // right after a blank, and hold no more ".." than lead back to the scratch root.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -46,17 +48,30 @@ struct Entry {
 
 using Snapshot = std::map<std::string, Entry>;  // by path relative to the scratch root
 
+// The scratch tree's root, named after the process: a run that ended by a failed property
+// cannot remove its tree, so the next run removes the trees of processes that are gone.
 struct Scratch {
   Scratch() {
     // Memory-backed where there is such a file system: the tree is remade for every input.
-    std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : fs::temp_directory_path();
-    name += "/torvelin-fuzz-commands-XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    root = name;
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Get().root, ignored);
-    });
+    const fs::path base =
+        ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const std::string prefix = "torvelin-fuzz-commands-";
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(base, ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        fs::remove_all(entry.path(), ignored);
+      }
+    }
+    root = base / (prefix + std::to_string(::getpid()));
+    fs::remove_all(root, ignored);
+    fs::create_directories(root);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
   }
   static Scratch& Get() {
     static Scratch scratch;
