@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -73,9 +74,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& environment,
                            const std::filesystem::path& log, const std::filesystem::path& input) {
   std::vector<std::string> arguments = argv;
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
-  variables.insert(variables.end(), environment.begin(), environment.end());
+  // The given variables replace the inherited ones of the same name (HOME, PATH).
+  std::vector<std::string> variables = environment;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view inherited(*entry);
+    std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+    bool replaced = std::any_of(environment.begin(), environment.end(),
+                                [&](const std::string& given) { return given.starts_with(name); });
+    if (!replaced) variables.emplace_back(inherited);
+  }
   std::vector<char*> argvPointers = Pointers(arguments);
   std::vector<char*> envPointers = Pointers(variables);
   std::string logPath = log.string();
