@@ -9,3 +9,19 @@ target_link_libraries(torvelin_gamestart PUBLIC torvelin_core)
 add_executable(torvelin-start ${CMAKE_SOURCE_DIR}/src/gamestart/main.cpp)
 target_link_libraries(torvelin-start PRIVATE torvelin_gamestart)
 install(TARGETS torvelin-start RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The names the shell runs: relative links beside the executable, made at install time in the bin
+# directory of the prefix the install is given (`cmake --install build --prefix DIR`), DESTDIR
+# respected.
+string(CONFIGURE [[
+  set(_torvelin_bindir "@CMAKE_INSTALL_BINDIR@")
+  if(NOT IS_ABSOLUTE "${_torvelin_bindir}")
+    set(_torvelin_bindir "${CMAKE_INSTALL_PREFIX}/${_torvelin_bindir}")
+  endif()
+  foreach(_torvelin_name DOOM2 SERSETUP IPXSETUP)
+    set(_torvelin_link "$ENV{DESTDIR}${_torvelin_bindir}/${_torvelin_name}")
+    message(STATUS "Installing: ${_torvelin_link} -> torvelin-start")
+    file(CREATE_LINK torvelin-start "${_torvelin_link}" SYMBOLIC)
+  endforeach()
+]] _torvelin_gamestart_links @ONLY)
+install(CODE "${_torvelin_gamestart_links}")

@@ -2,10 +2,11 @@
 // and a copy of the program whose configuration block points at it and at the copy's own
 // directory. Run again, it resets the game directory to its first state.
 //
-//   torvelin_demo_install PROGRAM DEMO_DIR
-//     makes DEMO_DIR/doom2/, DEMO_DIR/bin/torvelin and DEMO_DIR/demo.bashrc; then
-//     `bash --rcfile DEMO_DIR/demo.bashrc -i` is a shell that starts the demo and in which the
-//     commands the program leaves behind (the game, its own restart) are found.
+//   torvelin_demo_install PROGRAM DEMO_DIR [GAME_START]
+//     makes DEMO_DIR/doom2/, DEMO_DIR/bin/torvelin and DEMO_DIR/demo.bashrc; with GAME_START
+//     (the built torvelin-start) also DEMO_DIR/bin/torvelin-start and its links DOOM2, SERSETUP
+//     and IPXSETUP. Then `bash --rcfile DEMO_DIR/demo.bashrc -i` is a shell that starts the demo
+//     and in which the commands the program leaves behind (the game, its own restart) are found.
 
 #include <cstdio>
 #include <exception>
@@ -29,8 +30,9 @@ void WriteFile(const fs::path& path, std::string_view content, bool executable =
   if (executable) fs::permissions(path, fs::perms(0755));
 }
 
-// The game and its drivers are never started by the program; the shell runs them after it has
-// ended. These stand-ins show what they were started with and the response file they read.
+// The game files of the demo are placeholders: these show what they were started with and the
+// response file they read, when started by hand. They are no DOS programs, so the game start
+// takes the source-port road with Freedoom for them.
 std::string StandIn(std::string_view name) {
   return "#!/bin/sh\n"
          "# Stand-in for " +
@@ -62,8 +64,6 @@ void MakeGameDirectory(const fs::path& gameDir) {
     const std::string base = file.substr(0, file.find('.'));
     if (file == "DOOM2.EXE" || file == "IPXSETUP.EXE" || file == "SERSETUP.EXE") {
       WriteFile(gameDir / file, StandIn(base), true);
-      // The shell is given "DOOM2 @SET" and the like: the same stand-in without the extension.
-      WriteFile(gameDir / base, StandIn(base), true);
     } else if (file == "DEFAULT.CFG") {
       WriteFile(gameDir / file, torvelin::sample::DefaultCfg(
                                     {"Hallo!", "Ich brauche Hilfe!", "Vorsicht, hinter dir!",
@@ -87,22 +87,35 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 // The program leaves its follow-on commands ("DOOM2 @SET", "torvelin") to the shell that
-// started it, so that shell must find them: both directories go on its PATH.
-std::string DemoShellStartup(const fs::path& binDir, const fs::path& gameDir) {
-  return "# Shell for the demo installation: the program and the game stand-ins on PATH.\n"
+// started it, so that shell must find them: the demo's bin directory, which holds the game start
+// under the game's names, goes on its PATH.
+std::string DemoShellStartup(const fs::path& binDir) {
+  return "# Shell for the demo installation: the program and the game start on PATH.\n"
          "PATH=" +
-         ShellQuoted(binDir.string()) + ":" + ShellQuoted(gameDir.string()) +
+         ShellQuoted(binDir.string()) +
          ":\"$PATH\"\n"
          "PS1='(torvelin-demo) \\w\\$ '\n"
          "echo 'Demo-Installation: torvelin startet; \"exit\" beendet diese Shell.'\n"
          "torvelin\n";
 }
 
+/// The game start beside the program, under its own name and linked as the game's commands.
+void InstallGameStart(const fs::path& gameStart, const fs::path& binDir) {
+  const fs::path target = binDir / "torvelin-start";
+  fs::create_directories(binDir);
+  fs::copy_file(gameStart, target, fs::copy_options::overwrite_existing);
+  fs::permissions(target, fs::perms(0755));
+  for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP"}) {
+    fs::remove(binDir / name);
+    fs::create_symlink("torvelin-start", binDir / name);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s PROGRAM DEMO_DIR\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s PROGRAM DEMO_DIR [GAME_START]\n", argv[0]);
     return 2;
   }
   try {
@@ -113,7 +126,8 @@ int main(int argc, char** argv) {
     const std::string binDirText = DirectoryText(binDir);
     MakeGameDirectory(gameDir);
     torvelin::sample::InstallPatchedProgram(argv[1], binDir / "torvelin", gameDirText, binDirText);
-    WriteFile(demo / "demo.bashrc", DemoShellStartup(binDir, gameDir));
+    if (argc == 4) InstallGameStart(argv[3], binDir);
+    WriteFile(demo / "demo.bashrc", DemoShellStartup(binDir));
     std::printf(
         "Demo installation in %s\n  game directory: %s\n  program:        %s\n"
         "Start it with: bash --rcfile %s -i\n",

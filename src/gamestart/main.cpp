@@ -1,4 +1,24 @@
-// The game start program: run by the shell as DOOM2, SERSETUP or IPXSETUP.
-int main() {
-  return 1;
+// Builds the real host services, hands them to the game start and returns its exit status.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "gamestart/game_start.h"
+#include "platform/host_environment.h"
+#include "platform/host_files.h"
+#include "platform/host_processes.h"
+#include "platform/host_question_input.h"
+#include "platform/host_scratch_files.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  torvelin::HostFiles files;
+  torvelin::HostEnvironment environment;
+  torvelin::HostProcesses processes;
+  torvelin::HostScratchFiles scratch;
+  torvelin::HostQuestionInput answers;
+  torvelin::gamestart::GameStart start(
+      {files, environment, processes, scratch, answers, std::cout, std::cerr});
+  return start.Run(arguments);
 }

@@ -43,6 +43,9 @@ class DosFiles {
   /// A missing file is created under the name given. Throws FileError.
   virtual void Replace(const std::string& path, const std::string& content,
                        ReadOnlyFile readOnly) = 0;
+  /// The path under which the host keeps the file that `path` names (UTF-8, relative when
+  /// `path` is), for handing to another program. A store without host paths gives `path`.
+  virtual std::string HostPath(const std::string& path) const { return path; }
 };
 
 /// Text lines and the end each had in the file: "\r\n", "\r", "\n", or empty for a last line

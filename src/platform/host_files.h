@@ -41,7 +41,7 @@ class HostFiles : public DosFiles {
   /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when
   /// the path cannot name anything here (a drive prefix or a zero byte). A missing last component
   /// keeps the spelling given.
-  std::string HostPath(const std::string& dosPath) const;
+  std::string HostPath(const std::string& dosPath) const override;
 
   /// The host paths that a DOS path with the wildcards `?` and `*` in its last component names,
   /// in sorted order (every entry of the directory, of any type, except "." and ".."). A path

@@ -1,7 +1,8 @@
 // The demo installation used the way the README says, in both of its forms: the shell that the
-// demo's startup file sets up, and an interactive shell with the demo's directories put on PATH
-// by hand. A normal game answered and started directly must make that shell run the game
-// stand-in in the game directory with the response file.
+// demo's startup file sets up, and an interactive shell with the demo's bin directory put on PATH
+// by hand. A normal game answered and started directly must make that shell run the game start in
+// the game directory: without a display it says so; with one (here SDL's dummy driver) the source
+// port plays Freedoom with the response file and records the demo it asks for.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config_block.h"
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
+#include "e2e/game_start_checks.h"
 #include "e2e/pty_session.h"
+#include "prompts.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -23,18 +28,25 @@ namespace {
 class DemoE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PtySession tool({TORVELIN_DEMO_INSTALL, TORVELIN_BINARY, demo.string()});
+    PtySession tool({TORVELIN_DEMO_INSTALL, TORVELIN_BINARY, demo.string(), TORVELIN_START_BINARY});
     ASSERT_EQ(tool.WaitForExit(), 0) << tool.Screen().Dump();
   }
 
-  void ExpectGameStartedInTheGameDirectory(PtySession& shell) {
+  void ExpectGameStartRefusedForWantOfADisplay(PtySession& shell) {
     ASSERT_TRUE(Answer(shell, DirectNormalGame()));
-    ASSERT_TRUE(shell.WaitForScreenContaining("DOOM2 gestartet mit: @SET"))
+    ASSERT_TRUE(shell.WaitForScreenContaining("DOOM2: Kein Bildschirm für das Spiel"))
         << shell.Screen().Dump();
-    EXPECT_TRUE(shell.WaitForScreenContaining("-SKILL 3")) << shell.Screen().Dump();
-    shell.TypeLine("echo \"in: $PWD\"");
-    EXPECT_TRUE(shell.WaitForScreenContaining("in: " + (demo / "doom2").string()))
+    shell.TypeLine("echo \"status $? in: $PWD\"");
+    EXPECT_TRUE(shell.WaitForScreenContaining("status 1 in: " + (demo / "doom2").string()))
         << shell.Screen().Dump();
+  }
+
+  /// No display, whatever the machine running the tests has.
+  static std::vector<std::pair<std::string, std::string>> WithoutDisplay() {
+    return {{"HISTFILE", "/dev/null"},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"SDL_VIDEODRIVER", ""}};
   }
 
   TemporaryDirectory work;
@@ -43,9 +55,9 @@ class DemoE2eTest : public ::testing::Test {
 
 TEST_F(DemoE2eTest, DemoShellStartsTheProgramAndRunsWhatItLeaves) {
   SessionOptions options;
-  options.environment = {{"HISTFILE", "/dev/null"}};
+  options.environment = WithoutDisplay();
   PtySession shell({"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
-  ExpectGameStartedInTheGameDirectory(shell);
+  ExpectGameStartRefusedForWantOfADisplay(shell);
 }
 
 TEST_F(DemoE2eTest, CopyCarriesItsBlockOnceInItsLastTenthPointingAtTheDemo) {
@@ -64,14 +76,50 @@ TEST_F(DemoE2eTest, CopyCarriesItsBlockOnceInItsLastTenthPointingAtTheDemo) {
   EXPECT_EQ(field(kLauncherDirOffset), (demo / "bin").string() + "/");
 }
 
-TEST_F(DemoE2eTest, ShellWithTheDemoDirectoriesOnPathRunsWhatItLeaves) {
+TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
   BashOptions options;
   options.session.workingDirectory = work.Path().string();
+  const std::filesystem::path home = work.Path() / "home";
+  options.session.environment = {{"SDL_VIDEODRIVER", "dummy"},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"HOME", home.string()},
+                                 {"XDG_DATA_HOME", (home / "data").string()},
+                                 {"XDG_CONFIG_HOME", (home / "config").string()}};
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
-  bash->TypeLine("export PATH=\"$PWD/demo/bin:$PWD/demo/doom2:$PATH\"");
+  bash->TypeLine("export PATH=\"$PWD/demo/bin:$PATH\"");
   bash->TypeLine("torvelin");
-  ExpectGameStartedInTheGameDirectory(*bash);
+  ASSERT_TRUE(Answer(*bash, {{prompts::kGameType, ""},
+                             {prompts::kStartMode, ""},
+                             {prompts::kStartLevel, "7"},
+                             {prompts::kSkill, "3"},
+                             {prompts::kMonstersOff, ""},
+                             {prompts::kRespawnMonsters, "n"},
+                             {prompts::kFastMonsters, "n"},
+                             {prompts::kOtherSwitches, "j"},
+                             {prompts::kTurbo, ""},
+                             {prompts::kJoystick, ""},
+                             {prompts::kMouse, ""},
+                             {prompts::kSound, "j"},
+                             {prompts::kRecordDemo, "j"},
+                             {prompts::kDemoName, "PROOF"},
+                             {prompts::kDemoSize, "1"},
+                             {prompts::kLoadWad, ""},
+                             {prompts::kChatMacros, ""},
+                             {prompts::kConfirmation, ""},
+                             {prompts::kLaunchChoice, ""}}));
+  // The engine ends by itself once the demo is full, and writes it then.
+  const std::filesystem::path recorded = demo / "doom2" / "PROOF.lmp";
+  ASSERT_TRUE(WaitForFile(*bash, recorded)) << "no demo recorded\n" << bash->Screen().Dump();
+  bash->TypeLine("echo \"$((6 * 7)) in: $PWD\"");
+  EXPECT_TRUE(bash->WaitForScreenContaining("42 in: " + (demo / "doom2").string(), kEngineTimeout))
+      << bash->Screen().Dump();
+  EXPECT_TRUE(EverShown(bash->Screen(), "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis"))
+      << bash->Screen().Dump();
+  const std::string header = FileContent(recorded);
+  ASSERT_GE(header.size(), 4u);
+  EXPECT_EQ(header[1], 2);  // skill 3, counted from 0
+  EXPECT_EQ(header[3], 7);  // the level
 }
 
 #endif

@@ -1,0 +1,44 @@
+#include "gamestart/batch_file.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace torvelin::gamestart {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::string_view blanks = " \t";
+  std::size_t start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+bool IsPassedOver(std::string_view line) {
+  std::string upper = UpperCase(line);
+  if (upper.empty() || upper == "@ECHO OFF" || upper == "ECHO OFF") return true;
+  if (upper.front() == '@') upper.erase(0, 1);
+  return upper == "REM" || upper.rfind("REM ", 0) == 0 || upper.rfind("REM\t", 0) == 0;
+}
+
+}  // namespace
+
+BatchCommand ReadBatchCommand(const std::vector<std::string>& lines) {
+  BatchCommand result;
+  for (const std::string& line : lines) {
+    std::string_view trimmed = Trimmed(line);
+    if (IsPassedOver(trimmed)) continue;
+    if (result.command) return {BatchCommand::Fault::kSecondCommand, std::nullopt, line};
+    result.command = CommandFromLine(trimmed);
+    if (!result.command) return {BatchCommand::Fault::kOtherLine, std::nullopt, line};
+  }
+  if (!result.command) result.fault = BatchCommand::Fault::kNoCommand;
+  return result;
+}
+
+}  // namespace torvelin::gamestart

@@ -1,0 +1,32 @@
+#pragma once
+/// The DOS road: a DOSBox configuration that mounts the game directory as C: and runs the
+/// game's command line there, then ends DOSBox.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamestart/network_game.h"
+
+namespace torvelin::gamestart {
+
+/// The link to the game directory inside the private directory: DOSBox mounts the link, whose
+/// name is plain, so any game directory name (blanks, quotes, ';', umlauts) works and none of it
+/// stands in the configuration.
+inline constexpr std::string_view kGameLinkName = "spiel";
+inline constexpr std::string_view kDosboxConfigurationName = "dosbox.conf";
+
+/// The configuration: the network's sections, then an autoexec that unmounts a C: the user's own
+/// autoexec may have mounted, mounts `gameLink` (a plain path) as C:, runs the network's
+/// commands and then `commandLine`, and exits. Nothing when a line would hold a control
+/// character (a line break would start another command or section).
+std::optional<std::string> DosboxConfiguration(std::string_view gameLink,
+                                               std::string_view commandLine,
+                                               const DosboxNetwork& network);
+
+/// DOSBox's arguments: the user's own configuration first (window, cycles, sound), then ours.
+std::vector<std::string> DosboxArguments(const std::string& dosbox,
+                                         const std::string& configuration);
+
+}  // namespace torvelin::gamestart

@@ -1,0 +1,32 @@
+#pragma once
+/// What the game directory's files are, told from their bytes: a DOS program, a real IWAD.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace torvelin::gamestart {
+
+/// Whether a program file's first bytes are those of a DOS executable ("MZ"). A DOS game that
+/// DOSBox can run; anything else (a placeholder, a script) is not the DOS game.
+bool IsDosProgram(std::string_view firstBytes);
+
+/// Where a WAD's lump directory lies.
+struct WadDirectory {
+  std::uint32_t lumpCount;
+  std::uint32_t offset;
+};
+
+inline constexpr std::size_t kWadHeaderBytes = 12;
+inline constexpr std::size_t kLumpEntryBytes = 16;
+
+/// The lump directory of an IWAD from its first 12 bytes and the file's length: the magic
+/// "IWAD", at least one lump, and a directory that lies wholly within the file behind the
+/// header. Nothing for anything else (a PWAD, a placeholder that only starts with "IWAD").
+std::optional<WadDirectory> IwadDirectory(std::string_view header, std::uint64_t fileLength);
+
+/// Whether every lump of a directory (its 16-byte entries: offset, size, name) lies within a
+/// file of `fileLength` bytes.
+bool LumpsWithin(std::string_view directory, std::uint64_t fileLength);
+
+}  // namespace torvelin::gamestart

@@ -1,0 +1,62 @@
+#pragma once
+/// The game start program: run by the shell as DOOM2, SERSETUP or IPXSETUP in the game
+/// directory, it starts the game there, through DOSBox for the DOS game or through a source
+/// port, with the network settings that the response file and the partner answer call for.
+/// Under its own name it runs the game command of a batch file ("torvelin-start START.BAT").
+/// Nothing it is given reaches a shell; a command, a batch file or a game that cannot be started
+/// safely and playably gets a message and a non-zero status, and nothing is started.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gamestart/game_command.h"
+#include "gamestart/road.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "platform/processes.h"
+#include "platform/question_input.h"
+#include "platform/scratch_files.h"
+
+namespace torvelin::gamestart {
+
+/// The exit status of a start that did not happen, and of a call with wrong arguments.
+inline constexpr int kNotStarted = 1;
+inline constexpr int kUsage = 2;
+
+/// The host services the game start uses. `files` finds the game directory's files by their DOS
+/// names relative to the current directory.
+struct GameStartHost {
+  DosFiles& files;
+  Environment& environment;
+  Processes& processes;
+  ScratchFiles& scratch;
+  QuestionInput& answers;
+  std::ostream& questions;  // the partner question
+  std::ostream& messages;
+};
+
+class GameStart {
+ public:
+  explicit GameStart(const GameStartHost& host) : host_(host) {}
+
+  /// Runs the program as started: `argv[0]` names the role, the rest are its arguments. Returns
+  /// the exit status: the started program's, or kNotStarted / kUsage.
+  int Run(const std::vector<std::string>& argv);
+
+ private:
+  int RunBatchFile(const std::string& batch);
+  int Play(const GameCommand& command);
+  Findings Look();
+  bool IsRealIwad(const std::string& path);
+  int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
+  int RunSourcePort(const GameCommand& command, Iwad iwad,
+                    const std::vector<std::string>& networkArguments);
+  std::string Absolute(const std::string& hostPath);
+  int Refuse(const std::string& message);
+
+  GameStartHost host_;
+  std::string name_;  // the name started by, for the messages
+};
+
+}  // namespace torvelin::gamestart

@@ -1,0 +1,351 @@
+#include "gamestart/game_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gamestart_fakes.h"
+
+namespace torvelin::gamestart {
+namespace {
+
+using testing::GameStartFixture;
+
+std::string Le32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+/// A real IWAD in small: one lump of four bytes, then the directory.
+const std::string kIwad =
+    "IWAD" + Le32(1) + Le32(16) + "DATA" + Le32(12) + Le32(4) + std::string("MAP01\0\0\0", 8);
+/// The demo installation's placeholder: the magic, no lumps.
+const std::string kPlaceholderWad("IWAD\0\0\0\0\x0c\0\0\0", 12);
+
+const std::string kGameDir = "/home/spieler/doom2";
+const std::string kSet = "-WARP 7 \r\n-SKILL 4 \r\n";
+const std::string kCableSet = "-COM2\r\n-WARP 1 \r\n";
+const std::string kDefaultCfg = "mouse_sensitivity\t\t5\r\nchatmacro0\t\t\"Hallo!\"\r\n";
+
+class GameStartTest : public ::testing::Test {
+ protected:
+  GameStartTest() {
+    host.environment.currentDirectory = kGameDir;
+    host.environment.variables["DISPLAY"] = ":0";
+    host.files.Add("DOOM2.EXE", "MZ\x90\x00 the DOS game");
+    host.files.Add("SERSETUP.EXE", "MZ serial driver");
+    host.files.Add("IPXSETUP.EXE", "MZ network driver");
+    host.files.Add("DOOM2.WAD", kPlaceholderWad);
+    host.files.Add("DEFAULT.CFG", kDefaultCfg);
+    host.files.Add("SET", kSet);
+    host.processes.installed["dosbox"] = "/usr/bin/dosbox";
+    host.processes.installed["chocolate-doom"] = "/usr/games/chocolate-doom";
+    host.files.Add(std::string(kFreedoomIwad), kIwad);
+  }
+
+  /// The only program started.
+  const testing::RecordingProcesses::Started& OnlyStart() {
+    EXPECT_EQ(host.processes.started.size(), 1u) << host.messages.str();
+    static const testing::RecordingProcesses::Started none;
+    return host.processes.started.empty() ? none : host.processes.started[0];
+  }
+
+  GameStartFixture host;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The DOS road.
+
+TEST_F(GameStartTest, DosGameRunsItsCommandInDosboxThroughALinkToTheGameDirectory) {
+  host.processes.status = 3;
+  EXPECT_EQ(host.Run({"/home/spieler/.local/bin/DOOM2", "@SET"}), 3);
+  const auto& start = OnlyStart();
+  ASSERT_EQ(start.argv, (std::vector<std::string>{"/usr/bin/dosbox", "-userconf", "-conf",
+                                                  "/tmp/torvelin-start-1/dosbox.conf"}));
+  EXPECT_EQ(start.scratchLinks,
+            (std::map<std::string, std::string>{{"/tmp/torvelin-start-1/spiel", kGameDir}}));
+  EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/dosbox.conf"),
+            "# For one game start by torvelin-start; removed after it.\n"
+            "[autoexec]\n"
+            "mount -u c\n"
+            "mount c /tmp/torvelin-start-1/spiel\n"
+            "c:\n"
+            "DOOM2 @SET\n"
+            "exit\n");
+  EXPECT_TRUE(host.scratch.Empty());
+  EXPECT_EQ(host.messages.str(), "");
+  EXPECT_EQ(host.files.Content("SET"), kSet);
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+  EXPECT_TRUE(host.files.replaced.empty());
+}
+
+// A directory name that a shell or a configuration line would read as code is only ever the
+// link's target, never text in the configuration.
+TEST_F(GameStartTest, GameDirectoryNameNeverStandsInTheConfiguration) {
+  for (const std::string directory :
+       {"/home/x/it's \"DOOM\" 2", "/home/x/a;b", "/home/x/$(touch pwned)", "/home/x/z\nexit"}) {
+    GameStartFixture fresh;
+    fresh.environment.currentDirectory = directory;
+    fresh.environment.variables = host.environment.variables;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = host.processes.installed;
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << directory;
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << directory;
+    const auto& start = fresh.processes.started[0];
+    EXPECT_EQ(start.scratchLinks.at("/tmp/torvelin-start-1/spiel"), directory);
+    const std::string& configuration = start.scratchFiles.at("/tmp/torvelin-start-1/dosbox.conf");
+    EXPECT_EQ(configuration.find(directory.substr(8)), std::string::npos) << configuration;
+  }
+}
+
+TEST_F(GameStartTest, DriversRunTheirOwnCommandWithTheNetworkSettingsBeforeIt) {
+  host.files.Add("SET", "-NODES 3 \r\n-PORT 5000 \r\n-WARP 1 \r\n");
+  host.answers.lines.str("\n");  // wait for the partners
+  EXPECT_EQ(host.Run({"IPXSETUP", "@SET"}), 0);
+  EXPECT_EQ(host.answers.discards, 1);
+  EXPECT_EQ(host.answers.linesReadBeforeDiscard, 0);
+  EXPECT_NE(host.questions.str().find("Partner"), std::string::npos);
+  const std::string& configuration =
+      OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/dosbox.conf");
+  EXPECT_EQ(configuration,
+            "# For one game start by torvelin-start; removed after it.\n"
+            "[ipx]\n"
+            "ipx=true\n"
+            "[autoexec]\n"
+            "mount -u c\n"
+            "mount c /tmp/torvelin-start-1/spiel\n"
+            "c:\n"
+            "ipxnet startserver 2342\n"
+            "IPXSETUP @SET\n"
+            "exit\n");
+}
+
+TEST_F(GameStartTest, BatchFileRunsItsGameCommandThroughTheSameRoad) {
+  host.files.Add("start.bat", "@ECHO OFF\r\nSERSETUP @SET\r\n");
+  host.files.Add("SET", "-COM2\r\n-ANSWER\r\n-WARP 1 \r\n");  // a modem game needs no partner
+  EXPECT_EQ(host.Run({"torvelin-start", "START.BAT"}), 0);
+  const auto& start = OnlyStart();
+  const std::string& configuration = start.scratchFiles.at("/tmp/torvelin-start-1/dosbox.conf");
+  EXPECT_NE(configuration.find("[serial]\nserial2=modem listenport:2342 irq:3\n[autoexec]\n"),
+            std::string::npos)
+      << configuration;
+  EXPECT_NE(configuration.find("c:\nSERSETUP @SET\nexit\n"), std::string::npos) << configuration;
+  EXPECT_EQ(host.answers.discards, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The source-port road.
+
+struct SourcePortCase {
+  const char* name;
+  std::string doom2Exe;
+  std::string doom2Wad;  // empty: none
+  std::vector<std::string> engines;
+  std::string expectedEngine;
+  std::string expectedIwad;
+  bool freedoomLine;
+};
+
+class SourcePortTest : public GameStartTest,
+                       public ::testing::WithParamInterface<SourcePortCase> {};
+
+TEST_P(SourcePortTest, EngineGetsTheIwadTheGameDirectoryACopyOfTheConfigAndTheResponseFile) {
+  const SourcePortCase& c = GetParam();
+  host.files.Add("DOOM2.EXE", c.doom2Exe);
+  if (c.doom2Wad.empty()) {
+    host.files.Remove("DOOM2.WAD");
+  } else {
+    host.files.Add("DOOM2.WAD", c.doom2Wad);
+  }
+  host.processes.installed.clear();
+  for (const std::string& engine : c.engines) {
+    host.processes.installed[engine] = "/usr/games/" + engine;
+  }
+  host.processes.status = 255;
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 255);
+  const auto& start = OnlyStart();
+  EXPECT_EQ(start.argv, (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad,
+                                                  "-savedir", kGameDir, "-config",
+                                                  "/tmp/torvelin-start-1/default.cfg", "@SET"}));
+  EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/default.cfg"), kDefaultCfg);
+  EXPECT_TRUE(host.scratch.Empty());
+  EXPECT_EQ(host.messages.str(),
+            c.freedoomLine ? "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis: Freedoom "
+                             "(freedoom2.wad) springt für sie ein.\n"
+                           : "");
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+  EXPECT_TRUE(host.files.replaced.empty());
+}
+
+const std::string kFreedoom(kFreedoomIwad);
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SourcePortTest,
+    ::testing::Values(SourcePortCase{"PlaceholderGameWithFreedoom",
+                                     "#!/bin/sh\necho DOOM2",
+                                     kPlaceholderWad,
+                                     {"chocolate-doom", "crispy-doom"},
+                                     "/usr/games/chocolate-doom",
+                                     kFreedoom,
+                                     true},
+                      SourcePortCase{"NoWadAtAll",
+                                     "#!/bin/sh",
+                                     "",
+                                     {"chocolate-doom"},
+                                     "/usr/games/chocolate-doom",
+                                     kFreedoom,
+                                     true},
+                      SourcePortCase{"RealIwadOfTheGame",
+                                     "#!/bin/sh",
+                                     kIwad,
+                                     {"crispy-doom"},
+                                     "/usr/games/crispy-doom",
+                                     kGameDir + "/DOOM2.WAD",
+                                     false},
+                      // Without DOSBox the DOS game's own IWAD is played by the source port.
+                      SourcePortCase{"DosGameWithoutDosbox",
+                                     "MZ",
+                                     kIwad,
+                                     {"chocolate-doom", "crispy-doom"},
+                                     "/usr/games/chocolate-doom",
+                                     kGameDir + "/DOOM2.WAD",
+                                     false}),
+    [](const ::testing::TestParamInfo<SourcePortCase>& info) { return info.param.name; });
+
+TEST_F(GameStartTest, SourcePortWithoutDefaultCfgOrResponseFileGetsNeither) {
+  host.processes.installed.erase("dosbox");
+  host.files.Remove("DEFAULT.CFG");
+  EXPECT_EQ(host.Run({"DOOM2"}), 0);
+  EXPECT_EQ(OnlyStart().argv, (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
+                                                        kFreedoom, "-savedir", kGameDir}));
+}
+
+TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheResponseFile) {
+  host.processes.installed.erase("dosbox");
+  host.files.Add("SET", kCableSet);
+  host.answers.lines.str("127.0.0.1:2500\n");
+  EXPECT_EQ(host.Run({"SERSETUP", "@SET"}), 0);
+  const auto& argv = OnlyStart().argv;
+  ASSERT_GE(argv.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(argv.end() - 5, argv.end()),
+            (std::vector<std::string>{"-connect", "127.0.0.1:2500", "-port", "0", "@SET"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starts that do not happen: a message, a non-zero status, no program, no private directory.
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> argv;
+  std::function<void(GameStartFixture&)> arrange;
+  std::string message;  // a piece of it
+  int status = kNotStarted;
+};
+
+class RefusalTest : public GameStartTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, GivesTheMessageAndStartsNothing) {
+  const RefusalCase& c = GetParam();
+  if (c.arrange) c.arrange(host);
+  EXPECT_EQ(host.Run(c.argv), c.status);
+  EXPECT_NE(host.messages.str().find(c.message), std::string::npos) << host.messages.str();
+  EXPECT_EQ(host.messages.str().back(), '\n');
+  EXPECT_TRUE(host.processes.started.empty());
+  EXPECT_EQ(host.scratch.made, 0);
+  EXPECT_TRUE(host.files.replaced.empty());
+}
+
+void NoEngines(GameStartFixture& f) {
+  f.processes.installed.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoEngineForTheDosGame",
+                    {"DOOM2", "@SET"},
+                    NoEngines,
+                    "DOOM2: Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: "
+                    "dosbox (für das DOS-Spiel) oder chocolate-doom.\n"},
+        RefusalCase{"NoEngineNoWad",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      NoEngines(f);
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.files.Remove(std::string(kFreedoomIwad));
+                    },
+                    "Installieren Sie: chocolate-doom und freedoom.\n"},
+        RefusalCase{"SourcePortWithoutAnyIwad",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.files.Remove(std::string(kFreedoomIwad));
+                    },
+                    "Installieren Sie: dosbox (für das DOS-Spiel) oder freedoom.\n"},
+        RefusalCase{"NoDisplay",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.environment.variables = {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+                    },
+                    "DOOM2: Kein Bildschirm für das Spiel"},
+        RefusalCase{
+            "ShellCodeInTheTail", {"DOOM2", "@SET;rm"}, nullptr, "„@SET;rm“ wird nicht ausgeführt"},
+        RefusalCase{"SecondArgument", {"SERSETUP", "@SET", "-warp"}, nullptr, "„@SET -warp“"},
+        RefusalCase{"LineBreakInTheTail",
+                    {"DOOM2", "@SET\nexit"},
+                    nullptr,
+                    "„@SET?exit“ wird nicht ausgeführt"},
+        RefusalCase{"PathAsResponseFile", {"DOOM2", "@../SET"}, nullptr, "„@../SET“"},
+        RefusalCase{"NotInTheGameDirectory",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) { f.files.Remove("DOOM2.EXE"); },
+                    "DOOM2: Im aktuellen Verzeichnis ist kein DOOM II (DOOM2.EXE fehlt)."},
+        RefusalCase{"NoResponseFile",
+                    {"DOOM2", "@SET2"},
+                    nullptr,
+                    "DOOM2: Die Antwortdatei SET2 fehlt im Spieleverzeichnis."},
+        RefusalCase{"DriverMissingOnTheDosRoad",
+                    {"IPXSETUP", "@SET"},
+                    [](GameStartFixture& f) { f.files.Remove("IPXSETUP.EXE"); },
+                    "IPXSETUP: IPXSETUP.EXE fehlt im Spieleverzeichnis."},
+        RefusalCase{"PortAddressDosboxLacks",
+                    {"SERSETUP", "@SET"},
+                    [](GameStartFixture& f) { f.files.Add("SET", "-COM1\r\n-PORT 0x3E0\r\n"); },
+                    "SERSETUP: Die Adresse 0x3E0 des COM-PORTs"},
+        RefusalCase{"NoPartnerAnswer",
+                    {"SERSETUP", "@SET"},
+                    [](GameStartFixture& f) { f.files.Add("SET", kCableSet); },
+                    "SERSETUP: Keine Antwort auf die Frage nach dem Partner"},
+        RefusalCase{"BatchFileMissing",
+                    {"torvelin-start", "start.bat"},
+                    nullptr,
+                    "torvelin-start: start.bat fehlt im aktuellen Verzeichnis."},
+        RefusalCase{"BatchFileInAnotherDirectory",
+                    {"torvelin-start", "/tmp/start.bat"},
+                    nullptr,
+                    "ohne Verzeichnis"},
+        RefusalCase{"BatchFileWithAnotherCommand",
+                    {"torvelin-start", "start.bat"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("start.bat", "@ECHO OFF\r\nDOOM2 @SET & del *.*\r\n");
+                    },
+                    "kein Befehl des Spiels und wird nicht ausgeführt: „DOOM2 @SET & del *.*“"},
+        RefusalCase{"UsageWithoutBatchFile",
+                    {"torvelin-start"},
+                    nullptr,
+                    "Aufruf: torvelin-start",
+                    kUsage}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(GameStartTest, ProgramThatCannotStartIsReportedAndItsPrivateDirectoryRemoved) {
+  host.processes.failRun = true;
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), kNotStarted);
+  EXPECT_EQ(host.messages.str(), "DOOM2: /usr/bin/dosbox: cannot start\n");
+  EXPECT_EQ(host.scratch.made, 1);
+  EXPECT_TRUE(host.scratch.Empty());
+}
+
+}  // namespace
+}  // namespace torvelin::gamestart

@@ -1,0 +1,31 @@
+#pragma once
+/// Other programs: found by name and run to their end. Nothing goes through a shell: a program
+/// gets its arguments as a vector. Abstract so it can be faked in memory.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace torvelin {
+
+/// A program that could not be started at all.
+class ProcessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  /// The path of the program `name`: the first executable file of that name in a directory of
+  /// PATH, then in /usr/games (where Debian puts its games, often not on PATH). Nothing when
+  /// there is none.
+  virtual std::optional<std::string> Find(const std::string& name) = 0;
+  /// Starts `argv[0]` (a path) with `argv` and this process's environment in the current
+  /// directory, waits for its end and returns its exit status (128 + n for an end by signal n).
+  /// Throws ProcessError when it cannot be started.
+  virtual int Run(const std::vector<std::string>& argv) = 0;
+};
+
+}  // namespace torvelin

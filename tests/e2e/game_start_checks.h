@@ -1,0 +1,45 @@
+#pragma once
+/// Checks for the end-to-end tests of the game start: what its messages showed, and the files a
+/// started game leaves behind.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "e2e/pty_session.h"
+
+namespace torvelin::e2e {
+
+/// How long a started engine may take to end by itself (a full demo of 1 KB is about 9 s).
+inline constexpr Timeout kEngineTimeout{60000};
+
+/// Whether any screen shown so far held `text` on one of its rows (output that has scrolled away
+/// since counts).
+inline bool EverShown(const VirtualTerminal& screen, std::string_view text) {
+  for (const ScreenRows& rows : screen.History()) {
+    for (const std::string& row : rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+inline std::string FileContent(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Reads the session's output until the file `path` exists and is not empty.
+inline bool WaitForFile(PtySession& session, const std::filesystem::path& path,
+                        Timeout timeout = kEngineTimeout) {
+  return session.WaitUntil(
+      [&] {
+        std::error_code ignored;
+        return std::filesystem::file_size(path, ignored) > 0 && !ignored;
+      },
+      timeout);
+}
+
+}  // namespace torvelin::e2e
