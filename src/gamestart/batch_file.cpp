@@ -33,9 +33,10 @@ BatchCommand ReadBatchCommand(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::string_view trimmed = Trimmed(line);
     if (IsPassedOver(trimmed)) continue;
+    auto command = CommandFromLine(trimmed);
+    if (!command) return {BatchCommand::Fault::kOtherLine, std::nullopt, line};
     if (result.command) return {BatchCommand::Fault::kSecondCommand, std::nullopt, line};
-    result.command = CommandFromLine(trimmed);
-    if (!result.command) return {BatchCommand::Fault::kOtherLine, std::nullopt, line};
+    result.command = command;
   }
   if (!result.command) result.fault = BatchCommand::Fault::kNoCommand;
   return result;

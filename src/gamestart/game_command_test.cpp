@@ -96,6 +96,7 @@ TEST(BatchFileTest, OneGameCommandAmongLinesThatDoNothing) {
       {{}, Fault::kNoCommand, ""},
       {{"@ECHO OFF", "DOOM2 @SET", "DOOM2 @SET"}, Fault::kSecondCommand, "DOOM2 @SET"},
       {{"@ECHO OFF", "cd \\spiele", "DOOM2 @SET"}, Fault::kOtherLine, "cd \\spiele"},
+      {{"@ECHO OFF", "DOOM2 @SET", "del *.*"}, Fault::kOtherLine, "del *.*"},
       {{"REMARK", "DOOM2 @SET"}, Fault::kOtherLine, "REMARK"},
       {{"@ECHO ON", "DOOM2 @SET"}, Fault::kOtherLine, "@ECHO ON"},
   };

@@ -26,6 +26,14 @@ inline bool EverShown(const VirtualTerminal& screen, std::string_view text) {
   return false;
 }
 
+/// The current screen's rows joined without line ends, so a message wrapped at column 80 reads
+/// whole.
+inline std::string ScreenText(const VirtualTerminal& screen) {
+  std::string text;
+  for (int row = 1; row <= VirtualTerminal::kRows; ++row) text += screen.RowText(row);
+  return text;
+}
+
 inline std::string FileContent(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
