@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/host_commands.h"
 #include "platform/host_files.h"
+#include "platform/signal_end.h"
 #include "platform/terminal.h"
 #include "platform/terminal_type_ahead.h"
 
@@ -38,5 +39,5 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return status;
+  return torvelin::EndBySignal(status);
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -31,8 +33,14 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
+/// How long the program's own last output may wait for a terminal that stopped reading, once an
+/// end signal came.
+constexpr auto kEndWriteLimit = std::chrono::milliseconds(500);
+
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t continued = 0;
 
 void OnEndSignal(int signo) {
   endSignal = signo;
@@ -40,8 +48,21 @@ void OnEndSignal(int signo) {
 void OnResize(int) {
   resized = 1;
 }
+void OnStop(int) {
+  stopRequested = 1;
+}
+void OnContinue(int) {
+  continued = 1;
+}
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+/// The signals the terminal turns into flags, looked at whenever it waits.
+struct HandledSignal {
+  int signo;
+  void (*handler)(int);
+};
+constexpr HandledSignal kHandledSignals[] = {{SIGINT, OnEndSignal}, {SIGTERM, OnEndSignal},
+                                             {SIGHUP, OnEndSignal}, {SIGWINCH, OnResize},
+                                             {SIGTSTP, OnStop},     {SIGCONT, OnContinue}};
 
 /// Removes terminfo's padding ("$<5>", "$<100/>"): delays only old hardware terminals needed,
 /// and written raw they would show as text.
@@ -79,6 +100,12 @@ std::string WithParameters(const std::string& format, int first, int second = 0)
   return text ? std::string(text) : std::string();
 }
 
+/// The DECSCUSR sequence for `shape`, or empty when `style` is not DECSCUSR.
+std::string Decscusr(const std::string& style, int shape) {
+  std::string text = WithParameters(style, shape);
+  return text == "\x1b[" + std::to_string(shape) + " q" ? text : std::string();
+}
+
 /// Terminals known to take DECSCUSR (Esc [ n SP q) though their terminfo entry may not say so.
 bool TakesCursorStyle(const char* term) {
   if (!term) return false;
@@ -93,20 +120,6 @@ std::string SystemError(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
-void WriteAll(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t written = ::write(kOutput, text.data() + done, text.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal is gone (hang-up); the next read ends the program
-    }
-  }
-}
-
 /// Blocks the signals the terminal handles while it decides whether to wait, so that one
 /// arriving just before the wait is not missed: ppoll lets them in atomically.
 class SignalsHeld {
@@ -114,8 +127,7 @@ class SignalsHeld {
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signo : kEndSignals) sigaddset(&held, signo);
-    sigaddset(&held, SIGWINCH);
+    for (const HandledSignal& signal : kHandledSignals) sigaddset(&held, signal.signo);
     sigprocmask(SIG_BLOCK, &held, &previous);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
@@ -131,12 +143,23 @@ struct Terminal::State {
   ~State() { Restore(); }
 
   void LoadTerminfo();
+  void OpenOutput();
   void EnterRawMode();
   void InstallSignalHandlers();
+  /// Leaves the terminal as the shell expects it: cursor, attributes and modes.
+  void LeaveScreen();
   void Restore();
   /// Reads the terminal's size into width and height; false when it cannot be told.
   bool ReadSize();
   void Paint();
+  /// Writes all of `text`, waiting for the terminal to take it; an end signal makes the wait
+  /// bounded, so that a terminal that stopped reading cannot hold the program.
+  void Write(const std::string& text);
+  /// What the signals that came meanwhile ask for: an end throws ProgramEnd.
+  void HandleSignals();
+  /// Stops the process on SIGTSTP with the terminal restored; takes it back on SIGCONT.
+  void Suspend();
+  void Resume();
   /// Reads what the terminal sends until a key is queued.
   void FillQueue();
   /// Waits until the terminal has sent something, without reading it.
@@ -146,13 +169,17 @@ struct Terminal::State {
   bool rawMode = false;
   bool handlersInstalled = false;
   termios saved{};
-  struct sigaction previousEnd[std::size(kEndSignals)] = {};
-  struct sigaction previousResize = {};
+  termios raw{};
+  struct sigaction previous[std::size(kHandledSignals)] = {};
+  /// Output goes through a descriptor of its own that never blocks, so that a wait for a slow
+  /// terminal can be interrupted; -1 writes to standard output.
+  int output = -1;
+  std::optional<std::chrono::steady_clock::time_point> endWriteDeadline;
 
   TerminalControls controls;
   int width = TextScreen::kColumns;
   int height = TextScreen::kRows;
-  std::string endCursorShape;  // resets the cursor style when it was set
+  std::string endCursorShape;  // the user's own cursor shape, sent when the shape was changed
   std::string marginsOn;       // switches auto margins back on when they were switched off
   std::string startMargins;
 
@@ -168,9 +195,15 @@ void Terminal::State::LoadTerminfo() {
   int error = 0;
   if (setupterm(nullptr, kOutput, &error) != 0) {
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(error == -1 ? "Keine Terminfo-Datenbank gefunden."
-                                         : std::string("Unbekannter Terminaltyp \"") +
-                                               (term ? term : "") + "\" (TERM).");
+    // A name without an entry here is most likely a newer emulator (or one whose entry is not
+    // installed); those all understand xterm's sequences.
+    bool named = error == 0 && term != nullptr && *term != '\0';
+    if (!named || (setupterm("xterm-256color", kOutput, &error) != 0 &&
+                   setupterm("xterm", kOutput, &error) != 0)) {
+      throw std::runtime_error(error == -1 ? "Keine Terminfo-Datenbank gefunden."
+                                           : std::string("Unbekannter Terminaltyp \"") +
+                                                 (term ? term : "") + "\" (TERM).");
+    }
   }
   terminfoLoaded = true;
 
@@ -214,21 +247,26 @@ void Terminal::State::LoadTerminfo() {
         !setab.empty() ? WithParameters(setab, kPcToAnsi[pc]) : WithParameters(setb, pc);
   }
   controls.boldForBright = !sixteen;
+  if (setaf.empty() && setf.empty()) {
+    controls.reverse = Capability("rev");
+    controls.reverseForHighlight = true;
+  }
 
   controls.hideCursor = Capability("civis");
   controls.showCursor = Capability("cnorm");
   std::string cursorStyle = Capability("Ss");
   endCursorShape = Capability("Se");
   if (cursorStyle.empty() && TakesCursorStyle(std::getenv("TERM"))) {
-    // Fallback where the terminfo entry lacks the extended capability; 0 is the user's default.
+    // Fallback where the terminfo entry lacks the extended capability.
     cursorStyle = "\x1b[%p1%d q";
-    endCursorShape = "\x1b[0 q";
   }
   if (!cursorStyle.empty()) {
     // Blinking block and blinking underline, as the PC's cursor blinks.
     controls.blockCursor = WithParameters(cursorStyle, 1);
     controls.underlineCursor = WithParameters(cursorStyle, 3);
-    if (endCursorShape.empty()) endCursorShape = WithParameters(cursorStyle, 0);
+    // DECSCUSR 0 is the user's own shape; Se of xterm and tmux is a steady block instead.
+    std::string own = Decscusr(cursorStyle, 0);
+    if (!own.empty() || endCursorShape.empty()) endCursorShape = own;
   } else {
     endCursorShape.clear();
     std::string veryVisible = Capability("cvvis");
@@ -273,10 +311,19 @@ void Terminal::State::LoadTerminfo() {
   decoder = KeyDecoder(keyStrings);
 }
 
-void Terminal::State::EnterRawMode() {
-  if (tcgetattr(kInput, &saved) != 0) {
-    throw std::runtime_error(SystemError("Terminal-Einstellungen nicht lesbar"));
+void Terminal::State::OpenOutput() {
+  // A descriptor of its own, so that non-blocking writes neither depend on nor change the flags
+  // of the open file the shell and other programs share (an earlier program may have left it
+  // non-blocking).
+  if (const char* name = ttyname(kOutput)) {
+    output = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   }
+}
+
+namespace {
+
+/// The raw modes the program runs in, made from the shell's modes.
+termios RawModes(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
@@ -287,6 +334,16 @@ void Terminal::State::EnterRawMode() {
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+void Terminal::State::EnterRawMode() {
+  if (tcgetattr(kInput, &saved) != 0) {
+    throw std::runtime_error(SystemError("Terminal-Einstellungen nicht lesbar"));
+  }
+  raw = RawModes(saved);
   if (tcsetattr(kInput, TCSANOW, &raw) != 0) {
     throw std::runtime_error(SystemError("Terminal nicht umschaltbar"));
   }
@@ -296,34 +353,47 @@ void Terminal::State::EnterRawMode() {
 void Terminal::State::InstallSignalHandlers() {
   endSignal = 0;
   resized = 0;
+  stopRequested = 0;
+  continued = 0;
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked wait returns and looks at the flags
-  action.sa_handler = OnEndSignal;
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    sigaction(kEndSignals[i], &action, &previousEnd[i]);
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    action.sa_handler = kHandledSignals[i].handler;
+    sigaction(kHandledSignals[i].signo, &action, &previous[i]);
+    // A shell without job control starts its programs with SIGTSTP ignored: keep it so.
+    if (kHandledSignals[i].signo == SIGTSTP && previous[i].sa_handler == SIG_IGN) {
+      sigaction(SIGTSTP, &previous[i], nullptr);
+    }
   }
-  action.sa_handler = OnResize;
-  sigaction(SIGWINCH, &action, &previousResize);
   handlersInstalled = true;
 }
 
+void Terminal::State::LeaveScreen() {
+  // The shell's prompt follows at the DOS cursor, in the terminal's own colours and cursor.
+  std::string out = controls.moveTo(last.CursorRow(), last.CursorColumn());
+  out += controls.resetAttributes + controls.showCursor;
+  if (shown.blockCursor) out += endCursorShape;
+  out += marginsOn;
+  Write(out);
+  shown.Forget();
+  shown.blockCursor.reset();
+  // TCSANOW, not TCSAFLUSH: waiting input is the type-ahead for the shell.
+  tcsetattr(kInput, TCSANOW, &saved);
+  rawMode = false;
+}
+
 void Terminal::State::Restore() {
-  if (rawMode) {
-    // The shell's prompt follows at the DOS cursor, in the terminal's own colours and cursor.
-    std::string out = controls.moveTo(last.CursorRow(), last.CursorColumn());
-    out += controls.resetAttributes + controls.showCursor + endCursorShape + marginsOn;
-    WriteAll(out);
-    // TCSANOW, not TCSAFLUSH: waiting input is the type-ahead for the shell.
-    tcsetattr(kInput, TCSANOW, &saved);
-    rawMode = false;
-  }
+  if (rawMode) LeaveScreen();
   if (handlersInstalled) {
-    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-      sigaction(kEndSignals[i], &previousEnd[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      sigaction(kHandledSignals[i].signo, &previous[i], nullptr);
     }
-    sigaction(SIGWINCH, &previousResize, nullptr);
     handlersInstalled = false;
+  }
+  if (output >= 0) {
+    ::close(output);
+    output = -1;
   }
   if (terminfoLoaded) {
     del_curterm(cur_term);
@@ -350,14 +420,92 @@ void Terminal::State::Paint() {
   }
   // Smaller than the model, it shows only a note; keys are read on as before.
   out += RenderForSize(controls, shown, last, width, height);
-  if (!out.empty()) WriteAll(out);
+  if (!out.empty()) Write(out);
+}
+
+void Terminal::State::Write(const std::string& text) {
+  using Clock = std::chrono::steady_clock;
+  int fd = output >= 0 ? output : kOutput;
+  SignalsHeld held;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    if (endSignal && !endWriteDeadline) endWriteDeadline = Clock::now() + kEndWriteLimit;
+    ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;  // hung up
+    // The terminal's buffer is full: wait until it takes more. End signals interrupt the wait.
+    timespec left{};
+    if (endWriteDeadline) {
+      auto rest =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(*endWriteDeadline - Clock::now());
+      if (rest.count() <= 0) break;
+      left.tv_sec = static_cast<time_t>(rest.count() / 1'000'000'000);
+      left.tv_nsec = static_cast<long>(rest.count() % 1'000'000'000);
+    }
+    pollfd out{fd, POLLOUT, 0};
+    int ready = ppoll(&out, 1, endWriteDeadline ? &left : nullptr, &held.previous);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+  }
+  // Given up: what the terminal shows is unknown, a later paint sends everything.
+  if (done < text.size()) shown.Forget();
+}
+
+void Terminal::State::HandleSignals() {
+  if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
+  if (stopRequested) Suspend();
+  if (continued) Resume();
+  if (resized) Paint();
+}
+
+void Terminal::State::Suspend() {
+  stopRequested = 0;
+  if (rawMode) LeaveScreen();
+  // The stop itself is the default action, raised while SIGTSTP is held and taking effect when
+  // it is let in. In an orphaned process group the kernel discards it and the run goes on.
+  struct sigaction stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine = {};
+  sigaction(SIGTSTP, &stop, &mine);
+  raise(SIGTSTP);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  // The SIGCONT that woke the process waits held; taken here, it does not resume twice.
+  sigset_t cont;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  timespec now{};
+  sigtimedwait(&cont, nullptr, &now);
+  continued = 1;
+}
+
+void Terminal::State::Resume() {
+  continued = 0;
+  // The modes the shell has now are the ones to give back at the end.
+  if (!rawMode && tcgetattr(kInput, &saved) == 0) raw = RawModes(saved);
+  // Also after a stop the program did not see (SIGSTOP): someone may have changed the modes.
+  tcsetattr(kInput, TCSANOW, &raw);
+  rawMode = true;
+  ReadSize();
+  resized = 0;
+  shown.Forget();
+  Write(controls.resetAttributes + startMargins + controls.clear);
+  Paint();
 }
 
 void Terminal::State::FillQueue() {
   SignalsHeld held;
   while (queue.empty()) {
-    if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
-    if (resized) Paint();
+    HandleSignals();
     pollfd input{kInput, POLLIN, 0};
     timespec escTimeout{escDelay / 1000, escDelay % 1000 * 1'000'000L};
     int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.previous);
@@ -385,8 +533,7 @@ void Terminal::State::FillQueue() {
 void Terminal::State::WaitForInput() {
   SignalsHeld held;
   for (;;) {
-    if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
-    if (resized) Paint();
+    HandleSignals();
     pollfd input{kInput, POLLIN, 0};
     int ready = ppoll(&input, 1, nullptr, &held.previous);
     if (ready < 0) {
@@ -403,10 +550,12 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     throw std::runtime_error("Standardeingabe und Standardausgabe müssen ein Terminal sein.");
   }
   state_->LoadTerminfo();
-  state_->EnterRawMode();
+  state_->OpenOutput();
+  // The handlers first: a signal between the switch to raw mode and them would leave it raw.
   state_->InstallSignalHandlers();
+  state_->EnterRawMode();
   // The screen starts blank with the cursor at the top left, as the model does.
-  WriteAll(state_->controls.resetAttributes + state_->startMargins + state_->controls.clear);
+  state_->Write(state_->controls.resetAttributes + state_->startMargins + state_->controls.clear);
 }
 
 Terminal::~Terminal() = default;

@@ -11,6 +11,7 @@ class Painter {
       : controls_(controls), shown_(shown) {}
 
   void Paint(const TextScreen& model) {
+    if (controls_.reverseForHighlight) ChooseNormalAttribute(model);
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
         const Cell& cell = model.At(row, column);
@@ -52,16 +53,42 @@ class Painter {
   bool Blink(std::uint8_t attribute) const {
     return (attribute & 0x80) && !controls_.blink.empty() && !controls_.resetAttributes.empty();
   }
+  bool Reverse(std::uint8_t attribute) const {
+    return controls_.reverseForHighlight && shown_.normalAttribute &&
+           (attribute & 0x7F) != (*shown_.normalAttribute & 0x7F) && !controls_.reverse.empty() &&
+           !controls_.resetAttributes.empty();
+  }
+
+  /// The most common attribute of the model is shown plain, all others reversed. When it
+  /// changes, cells already shown may have to change between plain and reverse: all are sent.
+  void ChooseNormalAttribute(const TextScreen& model) {
+    std::array<int, 256> count{};
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      for (int column = 1; column <= TextScreen::kColumns; ++column) {
+        ++count[model.At(row, column).attribute];
+      }
+    }
+    std::uint8_t normal = 0;
+    for (int attribute = 1; attribute < 256; ++attribute) {
+      if (count[attribute] > count[normal]) normal = static_cast<std::uint8_t>(attribute);
+    }
+    if (shown_.normalAttribute == normal) return;
+    shown_.normalAttribute = normal;
+    for (auto& row : shown_.cells) row.fill(std::nullopt);
+    shown_.attribute.reset();
+  }
 
   void SetAttribute(std::uint8_t attribute) {
     if (shown_.attribute == attribute) return;
     int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x07;
     if (!shown_.attribute || Bold(*shown_.attribute) != Bold(attribute) ||
-        Blink(*shown_.attribute) != Blink(attribute)) {
+        Blink(*shown_.attribute) != Blink(attribute) ||
+        Reverse(*shown_.attribute) != Reverse(attribute)) {
       out_ += controls_.resetAttributes;
       if (Bold(attribute)) out_ += controls_.bold;
       if (Blink(attribute)) out_ += controls_.blink;
+      if (Reverse(attribute)) out_ += controls_.reverse;
       out_ += controls_.foreground[foreground];
       out_ += controls_.background[background];
     } else {
@@ -123,6 +150,9 @@ class Painter {
     }
     bool appearing = shown_.cursorVisible != true;
     if (appearing) out_ += controls_.showCursor;
+    shown_.cursorVisible = true;
+    // Until the model asks for a block the user's own cursor shape is left alone.
+    if (!shown_.blockCursor && !block) return;
     // Showing the cursor may reset its shape (the Linux console's cnorm does), so the shape
     // follows every time the cursor appears.
     const std::string& shape = block ? controls_.blockCursor : controls_.underlineCursor;
@@ -130,7 +160,6 @@ class Painter {
         (!appearing && shown_.blockCursor != block)) {
       out_ += shape;
     }
-    shown_.cursorVisible = true;
     shown_.blockCursor = block;
   }
 

@@ -29,6 +29,11 @@ struct TerminalControls {
   bool boldForBright = false;
   std::string bold;
   std::string blink;
+  /// On a terminal without colours the cells whose colours differ from the screen's most common
+  /// ones (the highlighted list entry, say) are shown in reverse video, so that every colour
+  /// scheme keeps its highlight visible.
+  bool reverseForHighlight = false;
+  std::string reverse;
   std::string hideCursor;
   std::string showCursor;
   /// Sent after showCursor; the shape also when only the shape changes.
@@ -50,12 +55,21 @@ struct TerminalPicture {
   std::optional<int> cursorRow;
   std::optional<int> cursorColumn;
   std::optional<bool> cursorVisible;
+  /// nullopt: the terminal still shows the user's own cursor shape, which stands for the model's
+  /// usual underline until the model first asks for a block.
   std::optional<bool> blockCursor;
+  /// The attribute shown without reverse video on a terminal without colours.
+  std::optional<std::uint8_t> normalAttribute;
   /// The terminal shows the note that it is too small, not the model.
   bool tooSmallNote = false;
 
-  /// After the terminal was cleared, resized or reset: everything is sent again.
-  void Forget() { *this = TerminalPicture{}; }
+  /// After the terminal was cleared or resized: everything is sent again. Clearing leaves the
+  /// cursor's shape alone, so what is known of it stays.
+  void Forget() {
+    std::optional<bool> shape = blockCursor;
+    *this = TerminalPicture{};
+    blockCursor = shape;
+  }
 };
 
 /// The string that changes the terminal from `shown` to `model`; `shown` becomes the model.

@@ -49,7 +49,7 @@ TEST(TerminalRenderFirst, PaintsEveryCellAsGlyphsAndThenTheCursor) {
   std::string expected = "<1,1><0><f7><b0>\u263A\u2554\u2500" + std::string(77, ' ');
   for (int row = 2; row <= 25; ++row)
     expected += "<" + std::to_string(row) + ",1>" + std::string(80, ' ');
-  expected += "<1,1><show><underline>";
+  expected += "<1,1><show>";  // the user's own cursor shape stays
   EXPECT_EQ(RenderScreen(controls, shown, model), expected);
   EXPECT_EQ(RenderScreen(controls, shown, model), "") << "nothing changed, nothing sent";
 
@@ -91,15 +91,79 @@ TEST_F(TerminalRender, WithSixteenColoursBrightIsAColourNotBold) {
 }
 
 TEST_F(TerminalRender, CursorVisibilityAndShape) {
-  model.SetCursor(false, 0, 7);
+  model.SetCursor(false, 6, 7);
   EXPECT_EQ(Render(), "<hide>");
+  model.SetCursor(true, 6, 7);
+  EXPECT_EQ(Render(), "<show>") << "an underline leaves the user's own shape alone";
   model.SetCursor(true, 0, 7);
-  EXPECT_EQ(Render(), "<show><block>");
+  EXPECT_EQ(Render(), "<block>");
   model.SetCursor(true, 6, 7);
   EXPECT_EQ(Render(), "<underline>");
   model.SetCursor(true, 6, 7);
   EXPECT_EQ(Render(), "");
+  model.SetCursor(false, 6, 7);
+  EXPECT_EQ(Render(), "<hide>");
+  model.SetCursor(true, 6, 7);
+  EXPECT_EQ(Render(), "<show><underline>") << "once changed, the shape follows the cursor";
+
+  shown.Forget();  // a resize clears the screen, not the shape
+  EXPECT_NE(Render().find("<show><underline>"), std::string::npos);
 }
+
+/// A scheme on a terminal without colours: the highlighted entry must stand out whatever its
+/// colours are.
+struct MonochromeCase {
+  const char* name;
+  int normalFg, normalBg, highlightFg, highlightBg;
+};
+
+class TerminalRenderMonochrome : public ::testing::TestWithParam<MonochromeCase> {
+ protected:
+  TerminalRenderMonochrome() {
+    controls.foreground = {};
+    controls.background = {};
+    controls.boldForBright = true;
+    controls.reverse = "<R>";
+    controls.reverseForHighlight = true;
+  }
+  TerminalControls controls = Controls();
+};
+
+TEST_P(TerminalRenderMonochrome, ShowsTheHighlightedEntryInReverseVideo) {
+  const MonochromeCase& scheme = GetParam();
+  TextScreen model;
+  model.SetColours(scheme.normalFg, scheme.normalBg);
+  model.Clear();
+  model.ClearRow(25);
+  model.Locate(5, 1);
+  model.SetColours(scheme.highlightFg, scheme.highlightBg);
+  model.Write("AB");
+  model.SetColours(scheme.normalFg, scheme.normalBg);
+  model.Write("C");
+  TerminalPicture shown;
+  const std::string out = RenderScreen(controls, shown, model);
+  const std::string bold = scheme.highlightFg >= 8 ? "<B>" : "";
+  EXPECT_NE(out.find("<0>" + bold + "<R>AB<0>"), std::string::npos) << out;
+  EXPECT_EQ(out.find("<R>"), out.rfind("<R>")) << "only the highlight is reversed: " << out;
+
+  // Rows 1 to 24 cleared in the highlight's colours (row 25 keeps the normal ones): those are
+  // now the common colours, shown plain, and the unchanged row 25 is sent again reversed.
+  model.SetColours(scheme.highlightFg, scheme.highlightBg);
+  model.Clear();
+  const std::string repainted = RenderScreen(controls, shown, model);
+  const std::size_t row25 = repainted.find("<25,1>");
+  ASSERT_NE(row25, std::string::npos) << repainted;
+  EXPECT_GT(repainted.find("<R>"), row25) << repainted;
+  EXPECT_NE(repainted.find("<R>", row25), std::string::npos) << repainted;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, TerminalRenderMonochrome,
+    ::testing::Values(MonochromeCase{"Shipped", 7, 0, 15, 4},
+                      MonochromeCase{"DarkHighlightForeground", 7, 0, 1, 3},
+                      MonochromeCase{"BlueBackgroundEverywhere", 14, 1, 15, 4},
+                      MonochromeCase{"SameBackgroundOtherForeground", 7, 1, 2, 1}),
+    [](const ::testing::TestParamInfo<MonochromeCase>& info) { return info.param.name; });
 
 TEST_F(TerminalRender, AfterColumn80TheCursorIsPlacedAfresh) {
   model.Locate(4, 80);
