@@ -175,6 +175,7 @@ struct Terminal::State {
   /// terminal can be interrupted; -1 writes to standard output.
   int output = -1;
   std::optional<std::chrono::steady_clock::time_point> endWriteDeadline;
+  bool endThrown = false;
 
   TerminalControls controls;
   int width = TextScreen::kColumns;
@@ -456,7 +457,10 @@ void Terminal::State::Write(const std::string& text) {
 }
 
 void Terminal::State::HandleSignals() {
-  if (endSignal) throw ProgramEnd{kSignalStatus + endSignal};
+  if (endSignal) {
+    endThrown = true;
+    throw ProgramEnd{kSignalStatus + endSignal};
+  }
   if (stopRequested) Suspend();
   if (continued) Resume();
   if (resized) Paint();
@@ -563,6 +567,12 @@ Terminal::~Terminal() = default;
 void Terminal::Show(const TextScreen& screen) {
   state_->last = screen;
   state_->Paint();
+  // An end signal that came while the terminal did not take the output ends the program here,
+  // once; the screens of the end itself are then shown without waiting long.
+  if (endSignal && !state_->endThrown) {
+    state_->endThrown = true;
+    throw ProgramEnd{kSignalStatus + endSignal};
+  }
 }
 
 void Terminal::Linger(const TextScreen& screen) {

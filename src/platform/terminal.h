@@ -22,6 +22,8 @@ class Terminal : public Console, public Keyboard {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  /// Waits while the terminal does not take the output; Ctrl-C, SIGTERM or SIGHUP meanwhile
+  /// end the program through ProgramEnd.
   void Show(const TextScreen& screen) override;
   void Linger(const TextScreen& screen) override;
   /// Blocks. Ctrl-C, SIGTERM and SIGHUP end the program through ProgramEnd.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,9 +18,16 @@
 #include "host_fixtures.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/text_screen.h"
 
 namespace torvelin {
 namespace {
+
+struct ChildOptions {
+  std::string term = "xterm";
+  /// The child's terminal descriptors are non-blocking, as an earlier program may leave them.
+  bool nonBlocking = false;
+};
 
 /// A pseudo-terminal of 80 x 25 on which a child process uses a Terminal as the program does.
 /// The test keeps the slave side open, so the input queue outlives the child and can be read.
@@ -33,12 +41,11 @@ class TerminalTest : public testing::PseudoTerminalTest {
     ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &size), 0);
   }
 
-  /// Runs `use` in a child on the pseudo-terminal after `typed` was typed; its exit status.
-  /// `later` is typed `pause` after the child has taken all of `typed`, as a slow link delivers
-  /// the second half of a key.
-  int RunChild(const std::string& typed, const std::function<void(Terminal&)>& use,
-               const std::string& later = {},
-               std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+  /// Starts `use` in a child on the pseudo-terminal after `typed` was typed. The child ends with
+  /// the status of the ProgramEnd it was ended by, 0 after `use` returned, 5 when the terminal
+  /// was refused and 2 on any other exception.
+  pid_t StartChild(const std::string& typed, const std::function<void(Terminal&)>& use,
+                   const ChildOptions& options = {}) {
     if (::write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
       return -1;
     }
@@ -49,28 +56,43 @@ class TerminalTest : public testing::PseudoTerminalTest {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    bool laterTyped = later.empty();
     pid_t pid = ::fork();
     if (pid == 0) {
       int tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
       if (tty < 0 || ::dup2(tty, STDIN_FILENO) < 0 || ::dup2(tty, STDOUT_FILENO) < 0) _exit(3);
-      ::setenv("TERM", "xterm", 1);
+      if (options.nonBlocking) ::fcntl(tty, F_SETFL, ::fcntl(tty, F_GETFL) | O_NONBLOCK);
+      ::setenv("TERM", options.term.c_str(), 1);
       int status = 0;
       try {
         Terminal terminal;
         use(terminal);
       } catch (const ProgramEnd& end) {
         status = end.status;
+      } catch (const std::runtime_error&) {
+        status = 5;
       } catch (...) {
         status = 2;
       }
       _exit(status);
     }
-    // Drains what the child draws, so that it never blocks on a full output buffer.
+    return pid;
+  }
+
+  struct Ended {
+    int status = -1;  // -1: did not end in time (killed), -2: killed by a signal
+    std::string output;
+  };
+
+  /// Reads what the child draws (so that it never blocks on a full buffer) until it ends.
+  /// `later` is typed `pause` after the child has taken all that was typed before, as a slow
+  /// link delivers the second half of a key.
+  Ended Collect(pid_t pid, std::chrono::milliseconds limit, const std::string& later = {},
+                std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    Ended ended;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool laterTyped = later.empty();
     int status = 0;
     for (;;) {
-      pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) break;
       int waiting = 0;
       if (!laterTyped && ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0) {
         std::this_thread::sleep_for(pause);
@@ -80,12 +102,41 @@ class TerminalTest : public testing::PseudoTerminalTest {
         laterTyped = true;
       }
       pollfd output{master, POLLIN, 0};
-      if (::poll(&output, 1, 20) > 0) {
+      while (::poll(&output, 1, 0) > 0 && (output.revents & POLLIN)) {
         char buffer[4096];
-        if (::read(master, buffer, sizeof buffer) < 0) break;
+        ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        ended.output.append(buffer, static_cast<std::size_t>(got));
       }
+      if (::waitpid(pid, &status, WNOHANG) == pid) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return ended;
+      }
+      ::poll(&output, 1, 20);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // What the child wrote last may still be on its way through the pseudo-terminal.
+    for (pollfd output{master, POLLIN, 0}; ::poll(&output, 1, 50) > 0;) {
+      char buffer[4096];
+      ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      ended.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return ended;
+  }
+
+  Ended Run(const std::string& typed, const std::function<void(Terminal&)>& use,
+            const ChildOptions& options = {}) {
+    return Collect(StartChild(typed, use, options), std::chrono::seconds(20));
+  }
+
+  /// Runs `use` in a child on the pseudo-terminal after `typed` was typed; its exit status.
+  int RunChild(const std::string& typed, const std::function<void(Terminal&)>& use,
+               const std::string& later = {},
+               std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    return Collect(StartChild(typed, use), std::chrono::seconds(20), later, pause).status;
   }
 
   /// What waits in the terminal's input queue for the shell.
@@ -161,6 +212,162 @@ TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(Waiting(), "DOOM2 @SET");
+}
+
+/// Whether `output` holds a cursor shape sequence (DECSCUSR, "Esc [ n SP q").
+bool SetsCursorShape(const std::string& output) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    std::size_t end = output.find_first_not_of("0123456789", at + 2);
+    if (end != std::string::npos && end > at + 2 && output.compare(end, 2, " q") == 0) return true;
+  }
+  return false;
+}
+
+struct CursorShapeCase {
+  const char* name;
+  bool block;  // the run shows a block cursor at some point
+  const char* term;
+};
+
+class TerminalCursorShapeTest : public TerminalTest,
+                                public ::testing::WithParamInterface<CursorShapeCase> {};
+
+// The cursor ends in the user's own shape: untouched when the run never changed it, DECSCUSR 0
+// (not the steady block of terminfo's Se) when it did.
+TEST_P(TerminalCursorShapeTest, TheEndLeavesTheUsersOwnCursorShape) {
+  const bool block = GetParam().block;
+  Ended ended = Run("",
+                    [block](Terminal& t) {
+                      TextScreen screen;
+                      screen.Write("Zeile");
+                      t.Show(screen);
+                      if (block) {
+                        screen.SetCursor(true, 0, 7);
+                        t.Show(screen);
+                        screen.SetCursor(true, 6, 7);
+                        t.Show(screen);
+                      }
+                    },
+                    {GetParam().term});
+  ASSERT_EQ(ended.status, 0);
+  if (!block) {
+    EXPECT_FALSE(SetsCursorShape(ended.output)) << ::testing::PrintToString(ended.output);
+    return;
+  }
+  EXPECT_NE(ended.output.find("\x1b[1 q"), std::string::npos) << "the block was shown";
+  EXPECT_TRUE(ended.output.ends_with("\x1b[0 q")) << ::testing::PrintToString(ended.output);
+  EXPECT_EQ(ended.output.find("\x1b[2 q"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TerminalCursorShapeTest,
+    ::testing::Values(CursorShapeCase{"UnchangedOnXterm", false, "xterm"},
+                      CursorShapeCase{"UnchangedOnTmux", false, "tmux-256color"},
+                      CursorShapeCase{"ChangedOnXterm", true, "xterm"},
+                      CursorShapeCase{"ChangedOnTmux", true, "tmux-256color"}),
+    [](const ::testing::TestParamInfo<CursorShapeCase>& info) { return info.param.name; });
+
+struct TerminalTypeCase {
+  const char* term;
+  int status;  // 0: started, 5: refused
+};
+
+class TerminalTypeTest : public TerminalTest,
+                         public ::testing::WithParamInterface<TerminalTypeCase> {};
+
+// A name without a terminfo entry is taken for an xterm-compatible emulator; a terminal that
+// cannot place the cursor is refused.
+TEST_P(TerminalTypeTest, StartsWhereTheCursorCanBePlaced) {
+  Ended ended = Run("", [](Terminal&) {}, {GetParam().term});
+  EXPECT_EQ(ended.status, GetParam().status);
+  if (GetParam().status == 0) {
+    EXPECT_NE(ended.output.find("\x1b[H\x1b[2J"), std::string::npos)
+        << "cleared the xterm way: " << ::testing::PrintToString(ended.output);
+  } else {
+    EXPECT_EQ(ended.output, "") << "nothing is drawn on a refused terminal";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TerminalTypeTest,
+                         ::testing::Values(TerminalTypeCase{"xterm", 0},
+                                           TerminalTypeCase{"xterm-kitty", 0},
+                                           TerminalTypeCase{"a-new-emulator", 0},
+                                           TerminalTypeCase{"dumb", 5}),
+                         [](const ::testing::TestParamInfo<TerminalTypeCase>& info) {
+                           std::string name = info.param.term;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+/// Eighty screens, each changing every cell: far more than a pseudo-terminal buffers.
+void ShowManyScreens(Terminal& terminal) {
+  TextScreen screen;
+  for (int i = 0; i < 80; ++i) {
+    screen.SetColours(i % 16, (i / 16) % 8);
+    screen.Clear();
+    for (int row = 1; row <= 24; ++row) {
+      screen.Locate(row, 1);
+      screen.Write(std::string(79, static_cast<char>('A' + (i + row) % 26)));
+    }
+    terminal.Show(screen);
+  }
+}
+
+// A terminal left non-blocking by an earlier program: a full buffer is waited out, not dropped.
+TEST_F(TerminalTest, NonBlockingOutputLosesNothingWhenTheReaderIsSlow) {
+  Ended prompt = Run("x", [](Terminal& t) {
+    ShowManyScreens(t);
+    t.ReadKey();
+  });
+  ASSERT_EQ(prompt.status, 0);
+
+  pid_t pid = StartChild("x",
+                         [](Terminal& t) {
+                           ShowManyScreens(t);
+                           t.ReadKey();
+                         },
+                         {.nonBlocking = true});
+  ::usleep(300'000);  // the reader stalls while the buffer fills
+  Ended slow = Collect(pid, std::chrono::seconds(20));
+  ASSERT_EQ(slow.status, 0);
+  EXPECT_GT(prompt.output.size(), 100'000u);
+  EXPECT_EQ(slow.output.size(), prompt.output.size());
+  EXPECT_TRUE(slow.output == prompt.output) << "the output differs";
+}
+
+// A reader that stopped reading (a stuck connection) holds the program's write; SIGTERM and
+// SIGHUP must still end it, without the reader ever resuming, and restore the modes.
+TEST_F(TerminalTest, AnEndSignalEndsAWriteToAStalledTerminal) {
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    pid_t pid = StartChild("", [](Terminal& t) {
+      for (;;) ShowManyScreens(t);
+    });
+    ::usleep(300'000);  // the child now waits for the terminal to take its output
+    ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the child should still be writing";
+    ::kill(pid, signo);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+      ::usleep(10'000);
+    }
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still writing 5 s after the signal";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kSignalStatus + signo);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    tcflush(slave, TCIOFLUSH);  // what the stalled child wrote is of no interest
+  }
 }
 
 }  // namespace
