@@ -332,7 +332,7 @@ TEST_F(ChatMacroE2eTest, FileWithoutChatMacroLinesEndsTheProgramAfterAKey) {
   ASSERT_TRUE(Answer(*session, ToTheChatMacroEditor()));
   const VirtualTerminal& screen = session->Screen();
   ASSERT_TRUE(session->WaitForText(4, "Taste für abbruch...")) << screen.Dump();
-  session->Pump(Timeout{200});
+  ASSERT_TRUE(session->WaitForIdle()) << session->Screen().Dump();
 
   const std::vector<std::string> message = {
       "Es wurden keine Chatmacros in ihrer Datei DEFAULT.CFG gefunden. DOOM2 ist nicht ",

@@ -78,6 +78,47 @@ TEST(HarnessTest, RemembersScreensClearedWithinOneBurst) {
   EXPECT_FALSE(session->Screen().EverShowed(1, {"third"}));
 }
 
+/// A program whose screen needs time to complete: the waits must see all of it.
+struct IdleCase {
+  const char* name;
+  const char* script;
+  std::function<bool(PtySession&)> wait;
+  int row;
+  const char* text;  // what the row holds once the program is idle
+};
+
+void PrintTo(const IdleCase& idleCase, std::ostream* out) {
+  *out << idleCase.name;
+}
+
+class HarnessIdleTest : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(HarnessIdleTest, ReadsTheScreenOnlyOnceTheProgramWaitsForInput) {
+  auto session = Shell(GetParam().script);
+  ASSERT_TRUE(GetParam().wait(*session)) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().TrimmedRow(GetParam().row), GetParam().text)
+      << session->Screen().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HarnessIdleTest,
+    ::testing::Values(
+        // The first sign of the text is not the whole screen.
+        IdleCase{"OutputInTwoBursts", "printf A; sleep 0.3; printf B; read x",
+                 [](PtySession& s) { return s.WaitForText(1, "A"); }, 1, "AB"},
+        // A shell waiting for its command is idle only when the command is.
+        IdleCase{"CommandOfAShell", "sh -c 'printf A; sleep 0.3; printf B; read x'; read y",
+                 [](PtySession& s) { return s.WaitForText(1, "A"); }, 1, "AB"},
+        // Typed input counts only once the program has taken it and waits again.
+        IdleCase{"TypedLineTaken", "read x; sleep 0.3; printf \"got $x\"; read y",
+                 [](PtySession& s) {
+                   if (!s.WaitForIdle()) return false;
+                   s.TypeLine("abc");
+                   return s.WaitForIdle();
+                 },
+                 2, "got abc"}),
+    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
 struct KeyCase {
   const char* name;
   std::function<void(PtySession&)> press;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,9 @@ using Clock = std::chrono::steady_clock;
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+/// How long the program must stay idle before its screen counts as complete.
+constexpr auto kIdleSettle = std::chrono::milliseconds(20);
+
 int DecodeStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -52,7 +56,7 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
                                                           {"LANG", "C.UTF-8"}};
   for (const auto& entry : options.environment) set.push_back(entry);
   auto overridden = [&](std::string_view name) {
-    if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL" || name == "ESCDELAY") return true;
+    if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL") return true;
     for (const auto& entry : set) {
       if (entry.first == name) return true;
     }
@@ -78,29 +82,51 @@ std::vector<char*> CStrings(std::vector<std::string>& texts) {
   return pointers;
 }
 
-/// The processes of session `sid` (read from /proc).
-std::vector<pid_t> SessionMembers(pid_t sid) {
+/// A file of /proc/<pid>/; empty when the process has gone meanwhile.
+std::string ReadProcessFile(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+/// The fields of /proc/<pid>/stat behind the command name: state, ppid, pgrp, session.
+struct ProcessStat {
+  char state = '?';
+  long pgrp = 0;
+  long session = 0;
+};
+
+std::optional<ProcessStat> ReadStat(pid_t pid) {
+  const std::string text = ReadProcessFile(pid, "stat");
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  ProcessStat result;
+  long ppid = 0;
+  if (!(fields >> result.state >> ppid >> result.pgrp >> result.session)) return std::nullopt;
+  return result;
+}
+
+/// The processes whose stat satisfies `belongs` (read from /proc).
+std::vector<pid_t> ProcessesWhere(const std::function<bool(const ProcessStat&)>& belongs) {
   std::vector<pid_t> members;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return members;
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
     if (pid <= 0) continue;
-    std::string text;
-    try {
-      std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-      text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-      continue;  // the process ended between opening and reading (ESRCH): no member any more
-    }
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(text.substr(close + 1));
-    std::string state;
-    long ppid = 0, pgrp = 0, session = 0;
-    if (fields >> state >> ppid >> pgrp >> session && session == sid) members.push_back(pid);
+    std::optional<ProcessStat> stat = ReadStat(pid);
+    if (stat && belongs(*stat)) members.push_back(pid);
   }
   closedir(proc);
+  std::sort(members.begin(), members.end());
   return members;
 }
 
@@ -131,6 +157,60 @@ bool RefuseKeystrokeInjection() {
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+/// Whether `pid` sleeps in a call that waits for input without a time limit: read, or poll and
+/// select without a timeout. A wait with a timeout (the lone-Esc timeout, say) is not idle. A
+/// shell waiting for its command counts as idle; the command itself is looked at on its own.
+bool WaitsForInput(pid_t pid) {
+  std::istringstream file(ReadProcessFile(pid, "syscall"));
+  long number = -1;
+  if (!(file >> number)) return false;  // "running"
+  unsigned long long args[6] = {};
+  for (unsigned long long& arg : args) {
+    std::string word;
+    if (!(file >> word)) return false;
+    arg = std::strtoull(word.c_str(), nullptr, 16);
+  }
+  switch (number) {
+    case SYS_read:
+      return args[0] <= 2;
+    case SYS_wait4:
+    case SYS_waitid:
+      return true;
+    case SYS_ppoll:
+      return args[2] == 0;
+    case SYS_pselect6:
+      return args[4] == 0;
+#ifdef SYS_poll
+    case SYS_poll:
+      return static_cast<int>(args[2]) < 0;
+#endif
+#ifdef SYS_select
+    case SYS_select:
+      return args[4] == 0;
+#endif
+    default:
+      return false;
+  }
+}
+
+/// How often `pid` has been switched out: it changes whenever the process ran.
+long SwitchCount(pid_t pid) {
+  std::istringstream status(ReadProcessFile(pid, "status"));
+  long total = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:")) {
+      total += std::atol(line.c_str() + line.find(':') + 1);
+    }
+  }
+  return total;
+}
+
+/// The processes of session `sid` (read from /proc).
+std::vector<pid_t> SessionMembers(pid_t sid) {
+  return ProcessesWhere([sid](const ProcessStat& stat) { return stat.session == sid; });
 }
 
 struct FlagName {
@@ -220,7 +300,37 @@ void PtySession::KillSession() {
   }
 }
 
+pid_t PtySession::ForegroundGroup() const {
+  return tcgetpgrp(master_);
+}
+
+PtySession::Activity PtySession::ActivityNow() const {
+  Activity activity;
+  const pid_t group = ForegroundGroup();
+  if (group <= 0) return activity;
+  activity.processes = ProcessesWhere([group](const ProcessStat& stat) {
+    return stat.pgrp == group && stat.state != 'Z' && stat.state != 'X';
+  });
+  for (pid_t process : activity.processes) activity.switches += SwitchCount(process);
+  return activity;
+}
+
+std::optional<PtySession::Activity> PtySession::IdleActivity() const {
+  Activity activity = ActivityNow();
+  for (pid_t process : activity.processes) {
+    if (!WaitsForInput(process)) return std::nullopt;
+  }
+  // Typed input not yet taken: still in the input queue, or the program has not run since.
+  int waiting = 0;
+  if (ioctl(slave_, TIOCINQ, &waiting) == 0 && waiting > 0) return std::nullopt;
+  if (!activity.processes.empty() && activity == atLastInput_) return std::nullopt;
+  pollfd in{master_, POLLIN, 0};
+  if (poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) return std::nullopt;
+  return activity;
+}
+
 void PtySession::Write(std::string_view bytes) {
+  atLastInput_ = ActivityNow();
   while (!bytes.empty()) {
     const ssize_t written = write(master_, bytes.data(), bytes.size());
     if (written > 0) {
@@ -255,7 +365,8 @@ void PtySession::Type(std::string_view text) {
 void PtySession::Press(Key key, int times) {
   for (int i = 0; i < times; ++i) {
     Write(screen_.EncodeKey(key));
-    if (key == Key::kEsc) Pump(kLoneEscPause);
+    // The program takes a lone Esc once its Esc timeout has passed; idle, it has.
+    if (key == Key::kEsc) WaitForIdle();
   }
 }
 
@@ -271,12 +382,36 @@ void PtySession::Pump(Timeout duration) {
 
 bool PtySession::WaitUntil(const std::function<bool()>& done, Timeout timeout) {
   const auto deadline = Clock::now() + timeout;
+  std::optional<Activity> idle;  // idle since `since`, unchanged
+  Clock::time_point since;
+  for (;;) {
+    const bool output = ReadAvailable(0);
+    std::optional<Activity> now = output ? std::nullopt : IdleActivity();
+    if (!now) {
+      idle.reset();
+    } else if (!idle || *idle != *now) {
+      idle = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= kIdleSettle && done()) {
+      return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    if (ReadAvailable(std::min(MillisecondsLeft(deadline), 5))) idle.reset();
+  }
+}
+
+bool PtySession::WatchUntil(const std::function<bool()>& done, Timeout timeout) {
+  const auto deadline = Clock::now() + timeout;
   ReadAvailable(0);
   while (!done()) {
     if (Clock::now() >= deadline) return false;
     ReadAvailable(std::min(MillisecondsLeft(deadline), 20));
   }
   return true;
+}
+
+bool PtySession::WaitForIdle(Timeout timeout) {
+  return WaitUntil([] { return true; }, timeout);
 }
 
 bool PtySession::WaitForText(int row, std::string_view text, Timeout timeout) {
@@ -310,12 +445,19 @@ bool PtySession::WaitForPrompt(std::string_view prompt, Timeout timeout) {
 bool PtySession::Exited() {
   if (status_) return true;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = DecodeStatus(status);
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = DecodeStatus(status);
+    if (WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
+  }
   return status_.has_value();
 }
 
 std::optional<int> PtySession::WaitForExit(Timeout timeout) {
-  if (!WaitUntil([this] { return Exited(); }, timeout)) return std::nullopt;
+  const auto deadline = Clock::now() + timeout;
+  while (!Exited()) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    ReadAvailable(std::min(MillisecondsLeft(deadline), 20));
+  }
   // The pty hands output on asynchronously: read until it has been quiet for a moment.
   while (ReadAvailable(50)) {
   }

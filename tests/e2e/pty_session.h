@@ -3,6 +3,11 @@
 /// types keys, reads the screen back through a VirtualTerminal and waits for texts or for the
 /// end. Every wait has a time limit, and the whole session (the program and anything it started)
 /// is killed when the object goes, so a test never hangs.
+///
+/// The waits for texts look at the screen only while the program is idle: every process of the
+/// terminal's foreground group sleeps waiting for input without a time limit, has run since the
+/// last input was typed, nothing is left to read on either side of the terminal, and all that
+/// has held for a moment. So a screen is never read while the rest of it is still arriving.
 
 #include <sys/types.h>
 #include <termios.h>
@@ -17,20 +22,16 @@
 #include <vector>
 
 #include "e2e/virtual_terminal.h"
-#include "platform/key_decoder.h"
 
 namespace torvelin::e2e {
 
 using Timeout = std::chrono::milliseconds;
 inline constexpr Timeout kDefaultTimeout{10000};
-/// How long Press(Key::kEsc) waits after the lone Esc, so that the program's Esc timeout
-/// releases it before the next key arrives.
-inline constexpr Timeout kLoneEscPause{kDefaultEscDelayMilliseconds + 300};
 
 struct SessionOptions {
   std::string term = "xterm-256color";
   /// Variables set in the child's environment on top of the test's own (TERM and
-  /// LANG=C.UTF-8 are always set; LINES, COLUMNS and ESCDELAY are always removed).
+  /// LANG=C.UTF-8 are always set; LINES and COLUMNS are always removed).
   std::vector<std::pair<std::string, std::string>> environment;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
@@ -58,8 +59,13 @@ class PtySession {
 
   /// Reads output for `duration`.
   void Pump(Timeout duration);
-  /// Reads output until `done()` holds; false when the time ran out.
+  /// Reads output until the program is idle with `done()` holding; false when the time ran out.
   bool WaitUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
+  /// Reads output until the program is idle.
+  bool WaitForIdle(Timeout timeout = kDefaultTimeout);
+  /// Reads output until `done()` holds, idle or not: only for a screen that passes by while the
+  /// program works on (the start-up report), never for one the program waits on.
+  bool WatchUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
   /// Row `row` (1-based) shows `text` somewhere.
   bool WaitForText(int row, std::string_view text, Timeout timeout = kDefaultTimeout);
   bool WaitForScreenContaining(std::string_view text, Timeout timeout = kDefaultTimeout);
@@ -69,6 +75,10 @@ class PtySession {
   /// The exit status (128 + signal for a killed child), or nothing when the child still runs
   /// after `timeout`. Output written before the end has been read when it returns.
   std::optional<int> WaitForExit(Timeout timeout = kDefaultTimeout);
+  /// The signal that ended the child, when it ended by one.
+  std::optional<int> EndSignal() const { return endSignal_; }
+  /// The terminal's foreground process group (a program run by the shell), or -1.
+  pid_t ForegroundGroup() const;
 
   const VirtualTerminal& Screen() const { return screen_; }
   /// Whether the child has ended (without waiting).
@@ -83,6 +93,18 @@ class PtySession {
   static std::string ModeDifferences(const termios& before, const termios& after);
 
  private:
+  /// What an idle terminal looks like at one moment: its foreground processes and how often
+  /// they have run.
+  struct Activity {
+    std::vector<pid_t> processes;
+    long switches = 0;
+    bool operator==(const Activity&) const = default;
+  };
+  Activity ActivityNow() const;
+  /// The activity now when the foreground processes wait for input, nothing is left to read
+  /// and they have run since the last input; otherwise nothing.
+  std::optional<Activity> IdleActivity() const;
+
   void Write(std::string_view bytes);
   bool ReadAvailable(int waitMs);
   void KillSession();
@@ -92,7 +114,9 @@ class PtySession {
   int slave_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::optional<int> endSignal_;
   termios modesBefore_{};
+  Activity atLastInput_;
 };
 
 /// An interactive bash (no start files) on the pseudo-terminal, with a recognisable prompt and

@@ -286,13 +286,13 @@ TEST_F(QuestionnaireE2eTest, SavegameListKeepsItsPlaceUntilAnOccupiedSlotIsChose
   session->Press(Key::kDown);
   ASSERT_TRUE(highlightOn(6));
   session->Press(Key::kEnter);
-  session->Pump(Timeout(300));
+  ASSERT_TRUE(session->WaitForIdle()) << session->Screen().Dump();
   ExpectSavegameList(session->Screen(), texts, 2);
   session->Press(Key::kDown);
   ASSERT_TRUE(highlightOn(7));
   // Nor does Escape.
   session->Press(Key::kEsc);
-  session->Pump(Timeout(300));
+  ASSERT_TRUE(session->WaitForIdle()) << session->Screen().Dump();
   ExpectSavegameList(session->Screen(), texts, 3);
   session->Press(Key::kDown);
   ASSERT_TRUE(highlightOn(8));

@@ -453,10 +453,10 @@ TEST(ColourEditorE2eTest, ArrowsStopAtTheirBoundsTabCyclesAndEnterStoresAndResta
   EXPECT_EQ(screen.Colours(5, 20), (CellColours{15, 0, true}));
   EXPECT_EQ(screen.Colours(7, 1), (CellColours{15, 4, false}));
 
-  // The restarted program prints its report in the new DOS colours.
+  // The restarted program prints its report in the new DOS colours (a screen that passes by).
   shell->Press(Key::kEnter);
   std::optional<CellColours> reportColours;
-  EXPECT_TRUE(shell->WaitUntil([&] {
+  EXPECT_TRUE(shell->WatchUntil([&] {
     for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
       if (screen.TrimmedRow(row) == "Init complete.") reportColours = screen.Colours(row, 1);
     }
