@@ -2,6 +2,7 @@
 // missing-file message and the first question screen.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <ostream>
@@ -178,14 +179,100 @@ TEST_F(StartupE2eTest, MissingFileIsNamedInTheNormalColoursAndNothingIsWritten) 
   EXPECT_EQ(installation.GameDirContents(), before);
 }
 
-TEST_F(StartupE2eTest, CtrlCAtTheFirstQuestionRestoresTheTerminal) {
+struct EndSignalCase {
+  const char* name;
+  int signo;
+  bool typed;  // Ctrl-C typed at the terminal rather than the signal sent
+};
+
+void PrintTo(const EndSignalCase& endCase, std::ostream* out) {
+  *out << endCase.name;
+}
+
+class EndSignalE2eTest : public StartupE2eTest,
+                         public ::testing::WithParamInterface<EndSignalCase> {};
+
+// The terminal is restored first, then the process ends by the signal itself, as the shell
+// expects of a program it ran.
+TEST_P(EndSignalE2eTest, RestoresTheTerminalAndEndsByTheSignal) {
   auto session = installation.Start();
-  ASSERT_TRUE(session->WaitForText(3, kGameTypePrompt)) << session->Screen().Dump();
-  session->Type("\x03");
-  EXPECT_TRUE(session->WaitForExit().has_value()) << session->Screen().Dump();
+  ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+  if (GetParam().typed) {
+    session->Type("\x03");
+  } else {
+    ::kill(session->Pid(), GetParam().signo);
+  }
+  ASSERT_TRUE(session->WaitForExit().has_value()) << session->Screen().Dump();
+  EXPECT_EQ(session->EndSignal(), GetParam().signo);
   EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
   EXPECT_TRUE(session->Screen().Cursor().visible);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalE2eTest,
+                         ::testing::Values(EndSignalCase{"CtrlC", SIGINT, true},
+                                           EndSignalCase{"Interrupt", SIGINT, false},
+                                           EndSignalCase{"Terminate", SIGTERM, false},
+                                           EndSignalCase{"HangUp", SIGHUP, false}),
+                         [](const ::testing::TestParamInfo<EndSignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Ctrl-C breaks off the whole command line, as for any program killed by it.
+TEST_F(StartupE2eTest, CtrlCStopsTheShellFromRunningWhatWasChainedBehind) {
+  BashOptions options;
+  options.pathFront = {installation.LauncherDir().string()};
+  options.session.workingDirectory = installation.Root().string();
+  auto bash = StartInteractiveBash(options);
+  ASSERT_NE(bash, nullptr);
+  bash->TypeLine("torvelin; echo chained-$((6*7))");
+  ASSERT_TRUE(bash->WaitForPrompt(kGameTypePrompt)) << bash->Screen().Dump();
+  bash->Type("\x03");
+  bash->TypeLine("echo after-$((6*7))");
+  ASSERT_TRUE(bash->WaitForScreenContaining("after-42")) << bash->Screen().Dump();
+  for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+    EXPECT_EQ(bash->Screen().TrimmedRow(row).find("chained-42"), std::string::npos)
+        << bash->Screen().Dump();
+  }
+}
+
+struct TerminalNameCase {
+  const char* term;
+  bool starts;
+};
+
+void PrintTo(const TerminalNameCase& nameCase, std::ostream* out) {
+  *out << nameCase.term;
+}
+
+class TerminalNameE2eTest : public StartupE2eTest,
+                            public ::testing::WithParamInterface<TerminalNameCase> {};
+
+// An emulator without a terminfo entry here is xterm-compatible; one that cannot place the
+// cursor is refused with one clear line.
+TEST_P(TerminalNameE2eTest, StartsWhereverTheCursorCanBePlaced) {
+  SessionOptions options;
+  options.term = GetParam().term;
+  auto session = installation.Start({}, options);
+  if (GetParam().starts) {
+    ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+    EXPECT_EQ(session->Screen().RowText(25), kQuestionFooter);
+    return;
+  }
+  EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().TrimmedRow(1),
+            "torvelin: Das Terminal kann den Cursor nicht setzen oder nicht löschen.")
+      << session->Screen().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TerminalNameE2eTest,
+                         ::testing::Values(TerminalNameCase{"xterm-kitty", true},
+                                           TerminalNameCase{"brand-new-emulator", true},
+                                           TerminalNameCase{"dumb", false}),
+                         [](const ::testing::TestParamInfo<TerminalNameCase>& info) {
+                           std::string name = info.param.term;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(StartupOddDirectoryE2eTest, GameDirectoryWithBlanksQuotesAndSemicolonWorks) {
   GameInstallation installation("my doom 'II' \"x\";y");
