@@ -330,6 +330,7 @@ std::optional<PtySession::Activity> PtySession::IdleActivity() const {
 }
 
 void PtySession::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
   atLastInput_ = ActivityNow();
   while (!bytes.empty()) {
     const ssize_t written = write(master_, bytes.data(), bytes.size());
