@@ -162,7 +162,7 @@ bool RefuseKeystrokeInjection() {
 /// Whether `pid` sleeps in a call that waits for input without a time limit: read, or poll and
 /// select without a timeout. A wait with a timeout (the lone-Esc timeout, say) is not idle. A
 /// shell waiting for its command counts as idle; the command itself is looked at on its own.
-bool WaitsForInput(pid_t pid) {
+bool WaitsForInput(pid_t pid, const std::string& terminal) {
   std::istringstream file(ReadProcessFile(pid, "syscall"));
   long number = -1;
   if (!(file >> number)) return false;  // "running"
@@ -173,8 +173,15 @@ bool WaitsForInput(pid_t pid) {
     arg = std::strtoull(word.c_str(), nullptr, 16);
   }
   switch (number) {
-    case SYS_read:
-      return args[0] <= 2;
+    case SYS_read: {
+      // On the terminal (zsh, for one, reads it through a descriptor of its own), or on a pipe
+      // from another process of the group, which is looked at on its own.
+      const std::string fd = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(args[0]);
+      char target[256] = {};
+      const ssize_t length = readlink(fd.c_str(), target, sizeof target - 1);
+      const std::string read(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+      return read == terminal || read.starts_with("pipe:");
+    }
     case SYS_wait4:
     case SYS_waitid:
       return true;
@@ -243,6 +250,7 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
   size.ws_row = VirtualTerminal::kRows;
   size.ws_col = VirtualTerminal::kColumns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
+  if (const char* name = ttyname(slave_)) slaveName_ = name;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -318,7 +326,7 @@ PtySession::Activity PtySession::ActivityNow() const {
 std::optional<PtySession::Activity> PtySession::IdleActivity() const {
   Activity activity = ActivityNow();
   for (pid_t process : activity.processes) {
-    if (!WaitsForInput(process)) return std::nullopt;
+    if (!WaitsForInput(process, slaveName_)) return std::nullopt;
   }
   // Typed input not yet taken: still in the input queue, or the program has not run since.
   int waiting = 0;

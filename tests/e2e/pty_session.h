@@ -112,6 +112,7 @@ class PtySession {
   VirtualTerminal screen_;
   int master_ = -1;
   int slave_ = -1;
+  std::string slaveName_;
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::optional<int> endSignal_;

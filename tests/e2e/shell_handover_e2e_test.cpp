@@ -274,7 +274,8 @@ TEST_P(ShellHandoverE2eTest, TheShellFunctionStartsTheGameAndTheRestart) {
   })) << screen.Dump();
   shell.Press(Key::kEnter);
   std::optional<CellColours> reportColours;
-  EXPECT_TRUE(shell.WaitUntil([&] {
+  // The report is a screen that passes by.
+  EXPECT_TRUE(shell.WatchUntil([&] {
     for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
       if (screen.TrimmedRow(row) == "Init complete.") reportColours = screen.Colours(row, 1);
     }
