@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // The source-port road: the placeholder DOOM2.EXE is no DOS program and the placeholder DOOM2.WAD
-// no IWAD, so chocolate-doom (found in /usr/games, which is not on PATH) plays Freedoom. A demo
+// no IWAD, so chocolate-doom (found in /usr/games, which is not on PATH) plays Freedoom; a real
+// IWAD in the game directory is played instead. A demo
 // of 1 KB makes it end by itself; its header holds version, skill - 1, episode, map, deathmatch,
 // and respawn, fast and nomonsters (non-zero when set).
 
@@ -221,6 +222,7 @@ struct SourcePortCase {
   int map;
   bool deathmatch, respawn, fast, noMonsters;
   bool batchFile;
+  bool ownIwad;  // the game directory holds a real IWAD, as "doom2.wad"
 };
 
 void PrintTo(const SourcePortCase& portCase, std::ostream* out) {
@@ -258,6 +260,10 @@ Answers RecordedNormalGame(const char* level, const char* skill, const char* mon
 TEST_P(SourcePortE2eTest, EngineRecordsADemoWithTheSwitchesOfTheResponseFile) {
   const SourcePortCase& c = GetParam();
   if (!c.set.empty()) installation.WriteGameFile("SET", c.set);
+  if (c.ownIwad) {
+    installation.RemoveGameFile("DOOM2.WAD");
+    fs::create_symlink("/usr/share/games/doom/freedoom2.wad", installation.GameDir() / "doom2.wad");
+  }
   const auto before = installation.GameDirContents();
   auto bash = StartBash();
   ASSERT_NE(bash, nullptr);
@@ -279,7 +285,7 @@ TEST_P(SourcePortE2eTest, EngineRecordsADemoWithTheSwitchesOfTheResponseFile) {
   const fs::path demo = installation.GameDir() / c.demo;
   ASSERT_TRUE(WaitForFile(*bash, demo)) << "no demo recorded\n" << bash->Screen().Dump();
   ExpectShellBack(*bash);
-  EXPECT_TRUE(EverShown(bash->Screen(), ": Keine echte DOOM2.WAD im Spieleverzeichnis"))
+  EXPECT_EQ(EverShown(bash->Screen(), ": Keine echte DOOM2.WAD im Spieleverzeichnis"), !c.ownIwad)
       << bash->Screen().Dump();
 
   const std::string header = FileContent(demo);
@@ -312,13 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, SourcePortE2eTest,
     ::testing::Values(SourcePortCase{"DirectRoadRespawningFastMonsters",
                                      RecordedNormalGame("7", "4", "N", "J", "FAST7", "D"), "", "",
-                                     "FAST7.lmp", 3, 7, false, true, true, false, false},
+                                     "FAST7.lmp", 3, 7, false, true, true, false, false, false},
                       SourcePortCase{"BatchRoadWithoutMonsters",
                                      RecordedNormalGame("12", "2", "J", "", "EMPTY12", "S"), "",
                                      "cd -- {DIR} && torvelin-start start.bat", "EMPTY12.lmp", 1,
-                                     12, false, false, false, true, true},
+                                     12, false, false, false, true, true, false},
                       SourcePortCase{
-                          "DeathmatchTypedByHand",
+                          "DeathmatchTypedByHandWithTheGamesOwnIwad",
                           {},
                           "-WARP 3 \r\n-SKILL 5 \r\n-DEATHMATCH\r\n-NOSOUND\r\n-RECORD DM3\r\n"
                           "-MAXDEMO 1 \r\n",
@@ -330,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                           false,
                           false,
                           false,
-                          false}),
+                          false,
+                          true}),
     [](const ::testing::TestParamInfo<SourcePortCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +448,32 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Aufruf: torvelin-start START.BAT",
                                   2}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// Without any engine: run where the engines and Freedoom are hidden by empty mounts in a private
+// mount namespace (skipped where the system allows none).
+TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
+  PtySession probe({"unshare", "-rm", "true"});
+  if (probe.WaitForExit() != 0) GTEST_SKIP() << "no private mount namespace here";
+  const fs::path empty = installation.Root() / "empty";
+  fs::create_directories(empty);
+  for (const char* engine : {"dosbox", "chocolate-doom", "crispy-doom"}) fs::remove(bin / engine);
+  SessionOptions options;
+  options.workingDirectory = installation.GameDir().string();
+  options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"}, {"DISPLAY", ":0"}};
+  const std::string hide =
+      "for d in /usr/games /usr/share/games/doom; do [ ! -d $d ] || mount --bind \"$1\" $d; done; "
+      "for f in /usr/bin/dosbox /usr/local/bin/dosbox; do [ ! -e $f ] || mount --bind /dev/null "
+      "$f; done; shift; exec \"$@\"";
+  PtySession session(
+      {"unshare", "-rm", "sh", "-c", hide, "sh", empty.string(), (bin / "DOOM2").string(), "@SET"},
+      options);
+  EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
+  EXPECT_NE(ScreenText(session.Screen())
+                .find("DOOM2: Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: "
+                      "dosbox (für das DOS-Spiel) oder chocolate-doom und freedoom."),
+            std::string::npos)
+      << session.Screen().Dump();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Directory names a shell or a DOSBox configuration would read as code are only data: the real
