@@ -12,7 +12,9 @@ add_executable(torvelin_network_tests
 target_include_directories(torvelin_network_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(torvelin_network_tests PRIVATE torvelin_gamestart GTest::gtest
                       GTest::gtest_main)
+add_dependencies(torvelin_network_tests torvelin-start)
 target_compile_definitions(torvelin_network_tests PRIVATE
+    TORVELIN_GAMESTART="$<TARGET_FILE:torvelin-start>"
     TORVELIN_DOSBOX="${TORVELIN_DOSBOX_PROGRAM}"
     TORVELIN_NASM="${TORVELIN_NASM_PROGRAM}"
     TORVELIN_SOURCE_PORT="${TORVELIN_SOURCE_PORT_PROGRAM}"

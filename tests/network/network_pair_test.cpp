@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gamestart/network_game.h"
@@ -71,7 +73,7 @@ std::unique_ptr<ChildProcess> StartDosbox(const Side& side, const NetworkGame& g
   WriteFile(conf, DosboxConfiguration(network, side.gameDir(), command));
   return std::make_unique<ChildProcess>(
       std::vector<std::string>{TORVELIN_DOSBOX, "-conf", conf.string()}, side.root,
-      side.environment(), side.root / "dosbox.log");
+      side.environment(), side.root / "run.log");
 }
 
 void BuildStandIn(const std::string& source, const std::vector<std::string>& defines,
@@ -82,29 +84,40 @@ void BuildStandIn(const std::string& source, const std::vector<std::string>& def
   ASSERT_TRUE(RunTool(argv, output.string() + ".log")) << ReadFile(output.string() + ".log");
 }
 
+using SideStarter =
+    std::function<std::unique_ptr<ChildProcess>(const Side& side, const std::string& answer)>;
+
 // Runs the pair, the waiting side first (the connecting one gives up when nobody listens yet),
 // and checks what each stand-in received from the other.
-void RunDosboxPair(const Side& waits, const Side& connects, const NetworkGame& game, int port,
-                   Transport transport, const std::string& command) {
-  auto waiting = StartDosbox(waits, game, Answer(":" + std::to_string(port)), command);
+void RunPair(const Side& waits, const Side& connects, int port, Transport transport,
+             const SideStarter& start) {
+  auto waiting = start(waits, ":" + std::to_string(port));
   ASSERT_TRUE(WaitForPort(port, transport, *waiting, Clock::now() + kStartLimit))
-      << "the waiting DOSBox did not take up port " << port << ":\n"
-      << ReadFile(waits.root / "dosbox.log");
-  auto connecting =
-      StartDosbox(connects, game, Answer("127.0.0.1:" + std::to_string(port)), command);
+      << "the waiting side did not take up port " << port << ":\n"
+      << ReadFile(waits.root / "run.log");
+  auto connecting = start(connects, "127.0.0.1:" + std::to_string(port));
 
   auto deadline = Clock::now() + kRunLimit;
   bool connectingEnded = connecting->WaitUntil(deadline);
   bool waitingEnded = waiting->WaitUntil(deadline);
-  EXPECT_TRUE(connectingEnded) << "timeout: the connecting DOSBox still ran after 60 s";
-  EXPECT_TRUE(waitingEnded) << "timeout: the waiting DOSBox still ran after 60 s";
+  EXPECT_TRUE(connectingEnded) << "timeout: the connecting side still ran after 60 s";
+  EXPECT_TRUE(waitingEnded) << "timeout: the waiting side still ran after 60 s";
   for (const auto& [side, partnerTag] : {std::pair{&waits, "c"}, std::pair{&connects, "w"}}) {
     std::string received = ReadFile(side->gameDir() / "RECEIVED.TXT");
     EXPECT_EQ(received.rfind("TIMEOUT", 0), std::string::npos)
         << "the " << side->name << " stand-in's own wait ran out: " << received << "\n"
-        << ReadFile(side->root / "dosbox.log");
-    EXPECT_EQ(received, std::string("HELLO-FROM-") + partnerTag) << side->name;
+        << ReadFile(side->root / "run.log");
+    EXPECT_EQ(received, std::string("HELLO-FROM-") + partnerTag)
+        << side->name << ":\n"
+        << ReadFile(side->root / "run.log");
   }
+}
+
+void RunDosboxPair(const Side& waits, const Side& connects, const NetworkGame& game, int port,
+                   Transport transport, const std::string& command) {
+  RunPair(waits, connects, port, transport, [&](const Side& side, const std::string& answer) {
+    return StartDosbox(side, game, Answer(answer), command);
+  });
 }
 
 struct CableCase {
@@ -115,7 +128,9 @@ struct CableCase {
   int irq;
 };
 
-void PrintTo(const CableCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CableCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CablePair : public testing::TestWithParam<CableCase> {};
 
@@ -161,13 +176,79 @@ TEST(IpxPair, StandInsExchangePacketsThroughTheIpxnetServer) {
   RunDosboxPair(waits, connects, game, FreePort(), Transport::Udp, "IPXSETUP @SET");
 }
 
+// The same pairs through the game start program itself, run as the shell runs it after
+// torvelin: `SERSETUP @SET` or `IPXSETUP @SET` in the game directory (the DOS game there, so
+// DOSBox plays), the partner answer typed on its standard input.
+struct ProgramCase {
+  std::string name;
+  std::string program;
+  std::string set;
+  std::string standIn;
+  std::vector<std::string> defines;  // without the tag
+  Transport transport;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GameStartPair : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(GameStartPair, TheProgramSetsUpDosboxFromSetAndTheTypedAnswer) {
+  const ProgramCase& c = GetParam();
+  ScratchDirectory scratch;
+  fs::path bin = scratch.Path() / "bin";
+  fs::create_directories(bin);
+  fs::create_symlink(TORVELIN_GAMESTART, bin / c.program);
+  Side waits = MakeSide(scratch.Path(), "waits", c.set);
+  Side connects = MakeSide(scratch.Path(), "connects", c.set);
+  for (const Side* side : {&waits, &connects}) {
+    WriteFile(side->gameDir() / "DOOM2.EXE", "MZ stand-in, never run");
+    std::vector<std::string> defines = c.defines;
+    defines.push_back("-DTAG='" + side->name.substr(0, 1) + "'");
+    BuildStandIn(c.standIn, defines, side->gameDir() / (c.program + ".EXE"));
+  }
+  RunPair(waits, connects, FreePort(), c.transport,
+          [&](const Side& side, const std::string& answer) {
+            fs::path input = side.root / "answer.txt";
+            WriteFile(input, answer + "\n");
+            return std::make_unique<ChildProcess>(
+                std::vector<std::string>{(bin / c.program).string(), "@SET"}, side.gameDir(),
+                side.environment(), side.root / "run.log", input);
+          });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, GameStartPair,
+    testing::Values(ProgramCase{"cable_duel",
+                                "SERSETUP",
+                                duel::kSerialResponseFile,
+                                TORVELIN_SERIAL_STANDIN,
+                                {"-DBASE=0x3F8", "-DIRQ=4"},
+                                Transport::Tcp},
+                    ProgramCase{"cable_com2_irq5",
+                                "SERSETUP",
+                                "-COM2\r\n-16550\r\n-9600\r\n-IRQ 5 \r\n-PORT 0x2F8\r\n",
+                                TORVELIN_SERIAL_STANDIN,
+                                {"-DBASE=0x2F8", "-DIRQ=5"},
+                                Transport::Tcp},
+                    ProgramCase{"ipx",
+                                "IPXSETUP",
+                                "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n",
+                                TORVELIN_IPX_STANDIN,
+                                {},
+                                Transport::Udp}),
+    [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
 struct EngineCase {
   std::string name;
   GameRole role;
   std::string set;
 };
 
-void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EngineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EnginePair : public testing::TestWithParam<EngineCase> {};
 
@@ -190,7 +271,7 @@ std::unique_ptr<ChildProcess> StartEngine(const Side& side, const NetworkGame& g
   }
   argv.push_back("@SET");
   return std::make_unique<ChildProcess>(argv, side.gameDir(), side.environment(),
-                                        side.root / "engine.log");
+                                        side.root / "run.log");
 }
 
 TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
@@ -205,11 +286,11 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
   auto waiting = StartEngine(waits, game, Answer(":" + std::to_string(port)));
   ASSERT_TRUE(WaitForPort(port, Transport::Udp, *waiting, Clock::now() + kStartLimit))
       << "the hosting engine did not take up UDP port " << port << ":\n"
-      << ReadFile(waits.root / "engine.log");
+      << ReadFile(waits.root / "run.log");
   auto connecting = StartEngine(connects, game, Answer("127.0.0.1:" + std::to_string(port)));
 
-  const fs::path waitingLog = waits.root / "engine.log";
-  const fs::path connectingLog = connects.root / "engine.log";
+  const fs::path waitingLog = waits.root / "run.log";
+  const fs::path connectingLog = connects.root / "run.log";
   auto deadline = Clock::now() + kRunLimit;
   while (!(LogHolds(waitingLog, "player 1 of 2") && LogHolds(connectingLog, "player 2 of 2"))) {
     ASSERT_TRUE(waiting->Running()) << "the hosting engine ended:\n" << ReadFile(waitingLog);
