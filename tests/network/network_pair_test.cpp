@@ -240,6 +240,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 Transport::Udp}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
+// A modem game has no partner question: the answering side takes calls on the fixed port, so
+// the forms of the number are tried one after the other on it.
+TEST(ModemPair, TheDiallingStandInReachesTheAnsweringOneThroughDosboxModems) {
+  ScratchDirectory scratch;
+  const int port = gamestart::kDefaultNetworkPort;
+  struct Case {
+    std::string number;
+    bool throughProgram;
+  };
+  const Case cases[] = {{"127.0.0.1:2342", false}, {"1270000000012342", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number + (c.throughProgram ? " through SERSETUP" : " in DOSBox"));
+    fs::path root = scratch.Path() / c.number;
+    fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(TORVELIN_GAMESTART, bin / "SERSETUP");
+    Side waits = MakeSide(root, "waits", "-COM2\r\n-ANSWER\r\n-IRQ 5 \r\n-PORT 0x2F8\r\n");
+    Side connects = MakeSide(root, "connects", "-COM2\r\n-DIAL " + c.number + "\r\n");
+    BuildStandIn(TORVELIN_SERIAL_STANDIN, {"-DBASE=0x2F8", "-DIRQ=5", "-DTAG='w'", "-DANSWER"},
+                 waits.gameDir() / "SERSETUP.EXE");
+    // The driver dials what SET holds; the stand-in has it built in.
+    BuildStandIn(TORVELIN_SERIAL_STANDIN,
+                 {"-DBASE=0x2F8", "-DIRQ=3", "-DTAG='c'", "-DDIAL=\"" + c.number + "\""},
+                 connects.gameDir() / "SERSETUP.EXE");
+    ASSERT_TRUE(PortIsFree(port)) << "port " << port << " is taken on this machine";
+    RunPair(waits, connects, port, Transport::Tcp, [&](const Side& side, const std::string&) {
+      if (c.throughProgram) {
+        WriteFile(side.gameDir() / "DOOM2.EXE", "MZ stand-in, never run");
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{(bin / "SERSETUP").string(), "@SET"}, side.gameDir(),
+            side.environment(), side.root / "run.log");
+      }
+      NetworkGame game = gamestart::ReadNetworkGame(
+          GameRole::SerialSetup, gamestart::SplitResponseWords(ReadFile(side.gameDir() / "SET")));
+      EXPECT_EQ(game.refusal, "");
+      return StartDosbox(side, game, Partner{}, "SERSETUP @SET");
+    });
+  }
+}
+
 struct EngineCase {
   std::string name;
   GameRole role;

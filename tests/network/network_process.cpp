@@ -36,6 +36,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 int PortFreeFor(int type, int port) {
   int fd = socket(AF_INET, type, 0);
   if (fd < 0) Fail("socket");
+  // A connection of an earlier test left in TIME_WAIT does not keep a listener from the port.
+  int reuse = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -144,6 +147,10 @@ int FreePort() {
   }
   Fail("no free port on 127.0.0.1");
   return 0;
+}
+
+bool PortIsFree(int port) {
+  return PortFreeFor(SOCK_STREAM, port) == port && PortFreeFor(SOCK_DGRAM, port) == port;
 }
 
 bool WaitForPort(int port, Transport transport, ChildProcess& owner, Clock::time_point deadline) {

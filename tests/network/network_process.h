@@ -45,6 +45,8 @@ enum class Transport { Tcp, Udp };
 
 /// A port on 127.0.0.1 that nobody uses now for either transport.
 int FreePort();
+/// Whether `port` can be bound on 127.0.0.1 for both transports now.
+bool PortIsFree(int port);
 
 /// Waits until some socket listens on (TCP) or is bound to (UDP) `port`; false when `deadline`
 /// comes first or `owner` ends before.

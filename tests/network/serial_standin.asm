@@ -1,9 +1,12 @@
 ; A stand-in for the serial driver in the network tests, loaded by DOSBox as a .COM image.
-; Once the partner raises DTR (seen here as DSR), it sends "HELLO-FROM-" and its tag over the UART
-; at BASE, takes the partner's bytes through the interrupt IRQ alone (never by polling the
-; receiver), and writes them to RECEIVED.TXT. A wait that runs out writes "TIMEOUT-..." instead,
-; so a test can tell a timeout from a wrong result.
-; Build: nasm -f bin -DBASE=0x2F8 -DIRQ=5 -DTAG='W' -o SERSETUP.EXE serial_standin.asm
+; It sends "HELLO-FROM-" and its tag over the UART at BASE, takes the partner's bytes through the
+; interrupt IRQ alone (never by polling the receiver), and writes the partner's message to
+; RECEIVED.TXT. On a cable it sends once the partner raises DTR (seen here as DSR); with DIAL it
+; dials ATDT and the number first, with ANSWER it waits for RING and answers with ATA. A wait
+; that runs out writes "TIMEOUT-..." and what came instead, so a test can tell a timeout from a
+; wrong result.
+; Build: nasm -f bin -DBASE=0x2F8 -DIRQ=5 -DTAG='W' [-DDIAL='"host:port"' | -DANSWER]
+;        -o SERSETUP.EXE serial_standin.asm
 
 bits 16
 org 0x100
@@ -30,7 +33,7 @@ org 0x100
 
 %define LIMIT_TICKS 546            ; 30 s of the BIOS clock's 18.2 ticks a second
 %define MESSAGE_LENGTH 12
-%define BUFFER_SIZE 64
+%define BUFFER_SIZE 256
 
 start:
         mov ax, 0x3500 + VECTOR
@@ -79,38 +82,54 @@ drained:
         out dx, al
         sti
 
+        push ds                    ; DOS gave back the old vector in ES
+        pop es
         call start_clock
+%ifdef DIAL
+        mov si, dial_command
+        mov cx, dial_command_length
+        call send_text
+        mov si, connect_text
+        mov cx, connect_length
+        call wait_for_text
+        ; the answering side speaks first, once both are connected
+        call wait_message
+        push bx
+        call send_message
+        pop bx
+%elifdef ANSWER
+        mov si, ring_text
+        mov cx, ring_length
+        call wait_for_text
+        mov si, answer_command
+        mov cx, answer_command_length
+        call send_text
+        mov si, connect_text
+        mov cx, connect_length
+        call wait_for_text
+        call send_message
+        call wait_message
+%else
 wait_partner:
         mov dx, BASE + 6
         in al, dx
         test al, 0x20
-        jnz send
+        jnz partner_ready
         call out_of_time
         jb wait_partner
         mov si, no_partner
         mov cx, no_partner_length
         jmp finish
-
-send:
-        mov si, message
+partner_ready:
+        call send_message
+        call wait_message
+%endif
+        mov si, bx
         mov cx, MESSAGE_LENGTH
-send_byte:
-        mov dx, BASE + 5
-        in al, dx
-        test al, 0x20
-        jz send_byte
-        lodsb
-        mov dx, BASE
-        out dx, al
-        loop send_byte
+        jmp finish
 
-        call start_clock
-wait_data:
-        cmp word [count], MESSAGE_LENGTH
-        jae received
-        call out_of_time
-        jb wait_data
-        ; what came before the time ran out follows the mark
+; what came before the time ran out follows the mark
+timed_out:
         push ds
         pop es
         mov si, no_data
@@ -120,10 +139,6 @@ wait_data:
         mov si, buffer - no_data_length
         mov cx, [count]
         add cx, no_data_length
-        jmp finish
-received:
-        mov si, buffer
-        mov cx, [count]
 
 finish:
         push si
@@ -143,7 +158,7 @@ finish:
         ; a second for the last bytes to leave DOSBox before it ends
         call start_clock
 linger:
-        mov ax, [es:0x6C]
+        mov ax, [gs:0x6C]
         sub ax, [clock_start]
         cmp ax, 18
         jb linger
@@ -164,19 +179,90 @@ linger:
         mov ax, 0x4C00
         int 0x21
 
-; ES = BIOS data segment, clock_start = the tick count now
+; GS = BIOS data segment, clock_start = the tick count now
 start_clock:
         mov ax, 0x40
-        mov es, ax
-        mov ax, [es:0x6C]
+        mov gs, ax
+        mov ax, [gs:0x6C]
         mov [clock_start], ax
         ret
 
 ; carry set while the limit has not been reached
 out_of_time:
-        mov ax, [es:0x6C]
+        mov ax, [gs:0x6C]
         sub ax, [clock_start]
         cmp ax, LIMIT_TICKS
+        ret
+
+send_message:
+        mov si, message
+        mov cx, MESSAGE_LENGTH
+; sends CX bytes at DS:SI, each when the transmitter is free
+send_text:
+        mov dx, BASE + 5
+        in al, dx
+        test al, 0x20
+        jz send_text
+        lodsb
+        mov dx, BASE
+        out dx, al
+        loop send_text
+        ret
+
+; waits for the partner's whole message among the received bytes: BX = where it begins
+wait_message:
+        mov si, message
+        mov cx, MESSAGE_LENGTH - 1
+        call wait_for_text
+        mov ax, [count]
+        add ax, buffer
+        sub ax, MESSAGE_LENGTH
+        cmp bx, ax
+        jbe .whole
+        call out_of_time
+        jb wait_message
+        jmp timed_out
+.whole:
+        ret
+
+; waits for the CX bytes at DS:SI among the received bytes: BX = where; ends the program when
+; the time runs out
+wait_for_text:
+        call find
+        jnc .found
+        call out_of_time
+        jb wait_for_text
+        jmp timed_out
+.found:
+        ret
+
+; finds the CX bytes at DS:SI among the received bytes: carry clear and BX = where, if there
+find:
+        push di
+        mov bx, buffer
+.next:
+        mov ax, [count]
+        add ax, buffer
+        sub ax, cx
+        jc .missing
+        cmp bx, ax
+        ja .missing
+        push si
+        push cx
+        mov di, bx
+        repe cmpsb
+        pop cx
+        pop si
+        je .found
+        inc bx
+        jmp .next
+.found:
+        pop di
+        clc
+        ret
+.missing:
+        pop di
+        stc
         ret
 
 on_interrupt:
@@ -212,6 +298,16 @@ on_interrupt:
         iret
 
 message:        db "HELLO-FROM-", TAG
+%ifdef DIAL
+dial_command:   db "ATDT", DIAL, 13
+dial_command_length equ $ - dial_command
+%endif
+answer_command: db "ATA", 13
+answer_command_length equ $ - answer_command
+ring_text:      db "RING"
+ring_length     equ $ - ring_text
+connect_text:   db "CONNECT"
+connect_length  equ $ - connect_text
 file_name:      db "RECEIVED.TXT", 0
 no_partner:     db "TIMEOUT-NO-PARTNER"
 no_partner_length equ $ - no_partner
