@@ -284,6 +284,7 @@ struct EngineCase {
   std::string name;
   GameRole role;
   std::string set;
+  bool throughProgram;  // run as SERSETUP or IPXSETUP in a game directory without the DOS game
 };
 
 void PrintTo(const EngineCase& c, std::ostream* out) {
@@ -323,11 +324,32 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
   Side connects = MakeSide(scratch.Path(), "connects", c.set);
   int port = FreePort();
 
-  auto waiting = StartEngine(waits, game, Answer(":" + std::to_string(port)));
+  fs::path bin = scratch.Path() / "bin";
+  std::string program = c.role == GameRole::IpxSetup ? "IPXSETUP" : "SERSETUP";
+  if (c.throughProgram) {
+    fs::create_directories(bin);
+    fs::create_symlink(TORVELIN_GAMESTART, bin / program);
+    // The engine found first on PATH, with its output by lines, so its log can be watched.
+    WriteFile(bin / "chocolate-doom", std::string("#!/bin/sh\nexec /usr/bin/stdbuf -oL ") +
+                                          TORVELIN_SOURCE_PORT + " \"$@\"\n");
+    fs::permissions(bin / "chocolate-doom", fs::perms::owner_all);
+  }
+  auto start = [&](const Side& side, const std::string& answer) {
+    if (!c.throughProgram) return StartEngine(side, game, Answer(answer));
+    WriteFile(side.gameDir() / "DOOM2.EXE", "no DOS program");
+    WriteFile(side.root / "answer.txt", answer + "\n");
+    std::vector<std::string> environment = side.environment();
+    environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{(bin / program).string(), "@SET"}, side.gameDir(), environment,
+        side.root / "run.log", side.root / "answer.txt");
+  };
+
+  auto waiting = start(waits, ":" + std::to_string(port));
   ASSERT_TRUE(WaitForPort(port, Transport::Udp, *waiting, Clock::now() + kStartLimit))
       << "the hosting engine did not take up UDP port " << port << ":\n"
       << ReadFile(waits.root / "run.log");
-  auto connecting = StartEngine(connects, game, Answer("127.0.0.1:" + std::to_string(port)));
+  auto connecting = start(connects, "127.0.0.1:" + std::to_string(port));
 
   const fs::path waitingLog = waits.root / "run.log";
   const fs::path connectingLog = connects.root / "run.log";
@@ -349,8 +371,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // SET's -PORT 0x3F8 and the IPX socket -PORT 5000 must not become the UDP port.
         EngineCase{"cable", GameRole::SerialSetup,
-                   duel::kSerialLines + "-WARP 7 \r\n-DEATHMATCH\r\n"},
-        EngineCase{"ipx", GameRole::IpxSetup, "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n"}),
+                   duel::kSerialLines + "-WARP 7 \r\n-DEATHMATCH\r\n", false},
+        EngineCase{"ipx", GameRole::IpxSetup, "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n", false},
+        EngineCase{"cable_through_sersetup", GameRole::SerialSetup,
+                   duel::kSerialLines + "-WARP 7 \r\n-DEATHMATCH\r\n", true},
+        EngineCase{"ipx_through_ipxsetup", GameRole::IpxSetup,
+                   "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n", true}),
     [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
 
 }  // namespace
