@@ -46,7 +46,63 @@ class InterruptsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-/// posix_spawn attributes: default handling of the interrupts and no blocked signals.
+/// The program being waited for, for the forwarding handler.
+volatile sig_atomic_t runningChild = 0;
+
+void ForwardToChild(int signal) {
+  const pid_t child = runningChild;
+  if (child > 0) ::kill(child, signal);
+}
+
+sigset_t EndSignals() {
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGTERM);
+  sigaddset(&ends, SIGHUP);
+  return ends;
+}
+
+/// While the program runs, a SIGTERM or SIGHUP for this process (a closed terminal, a kill) is
+/// passed on to it: it ends, and this process lives on to clean up after it. The signals are
+/// blocked from before the start until the handler knows the program, so none is lost.
+class EndSignalsForwarded {
+ public:
+  EndSignalsForwarded() {
+    const sigset_t ends = EndSignals();
+    ::sigprocmask(SIG_BLOCK, &ends, &savedMask_);
+  }
+  void Forward(pid_t child) {
+    runningChild = child;
+    struct sigaction forward {};
+    forward.sa_handler = ForwardToChild;
+    sigemptyset(&forward.sa_mask);
+    ::sigaction(SIGTERM, &forward, &savedTerm_);
+    ::sigaction(SIGHUP, &forward, &savedHup_);
+    forwarding_ = true;
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  }
+  ~EndSignalsForwarded() {
+    const sigset_t ends = EndSignals();
+    ::sigprocmask(SIG_BLOCK, &ends, nullptr);
+    if (forwarding_) {
+      ::sigaction(SIGTERM, &savedTerm_, nullptr);
+      ::sigaction(SIGHUP, &savedHup_, nullptr);
+    }
+    runningChild = 0;
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  }
+  EndSignalsForwarded(const EndSignalsForwarded&) = delete;
+  EndSignalsForwarded& operator=(const EndSignalsForwarded&) = delete;
+
+ private:
+  sigset_t savedMask_{};
+  struct sigaction savedTerm_ {};
+  struct sigaction savedHup_ {};
+  bool forwarding_ = false;
+};
+
+/// posix_spawn attributes: default handling of the interrupts and the end signals, and no blocked
+/// signals.
 class SpawnAttributes {
  public:
   SpawnAttributes() {
@@ -55,6 +111,8 @@ class SpawnAttributes {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
     sigset_t none;
     sigemptyset(&none);
@@ -109,11 +167,13 @@ int HostProcesses::Run(const std::vector<std::string>& argv) {
   pointers.push_back(nullptr);
 
   InterruptsIgnored ignored;
+  EndSignalsForwarded forwarded;
   SpawnAttributes attributes;
   pid_t pid = -1;
   int error =
       ::posix_spawn(&pid, argv[0].c_str(), nullptr, attributes.get(), pointers.data(), environ);
   if (error != 0) throw ProcessError(argv[0] + ": " + std::strerror(error));
+  forwarded.Forward(pid);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));

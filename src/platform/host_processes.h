@@ -13,8 +13,9 @@ class HostProcesses : public Processes {
  public:
   std::optional<std::string> Find(const std::string& name) override;
   /// While the program runs, Ctrl-C and Ctrl-\ reach it (it shares the terminal's foreground)
-  /// but not this process, which must outlive it to clean up; the program itself starts with
-  /// their default handling.
+  /// but not this process, which must outlive it to clean up, and a SIGTERM or SIGHUP sent to
+  /// this process is passed on to it; the program itself starts with the default handling of
+  /// all of them and no signal blocked.
   int Run(const std::vector<std::string>& argv) override;
 };
 

@@ -93,6 +93,21 @@ TEST_F(HostProcessesRunTest, ProgramStartsWithDefaultInterruptsWhileThisProcessI
   EXPECT_EQ(after.sa_handler, before.sa_handler);  // restored after the run
 }
 
+TEST_F(HostProcessesRunTest, TerminationSentToThisProcessEndsTheProgramInstead) {
+  struct sigaction before {};
+  ::sigaction(SIGTERM, nullptr, &before);
+  // The program sends the signal to its parent, this test process, and ends when it comes back.
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c",
+                           "trap 'kill $!; exit 5' TERM; sleep 30 & kill -TERM $PPID; wait"}),
+            5);
+  EXPECT_EQ(processes.Run(
+                {"/bin/sh", "-c", "trap 'kill $!; exit 6' HUP; sleep 30 & kill -HUP $PPID; wait"}),
+            6);
+  struct sigaction after {};
+  ::sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
   EXPECT_THROW(processes.Run({scratch.Path("missing")}), ProcessError);
   scratch.Write("plain", "data", 0644);

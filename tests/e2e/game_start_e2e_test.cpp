@@ -165,7 +165,11 @@ TEST_P(DosRoadE2eTest, DirectRoadRunsTheStandInInDosboxWithTheResponseFileByteFo
   if (c.partnerQuestion) {
     // Waiting for the partner does not hold up the stand-in, which never opens the port.
     ASSERT_TRUE(bash->WaitForPrompt(kPartnerPrompt)) << bash->Screen().Dump();
-    bash->TypeLine(":" + std::to_string(FreePort()));
+    const std::string port = std::to_string(FreePort());
+    bash->TypeLine(":" + port);
+    // The answer typed is taken, not the empty line the shell's type-ahead left behind.
+    EXPECT_TRUE(bash->WaitForScreenContaining("Warte an Port " + port + " auf den Partner"))
+        << bash->Screen().Dump();
   }
   const fs::path out = installation.GameDir() / (std::string(c.program) + ".OUT");
   ASSERT_TRUE(WaitForFile(*bash, out)) << "the stand-in wrote nothing\n" << bash->Screen().Dump();
