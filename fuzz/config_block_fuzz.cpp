@@ -5,7 +5,8 @@
 // bytes that follow. Properties: the patch finds the last marker in the searched window with
 // a whole block around it, or leaves the image unchanged; it changes only bytes of the
 // three fields of that block and keeps the length; every field written reads back from the
-// block that the next patch finds, and patching again with the same fields changes nothing.
+// block that the next patch finds, also through the program's own reading of a block, and
+// patching again with the same fields changes nothing.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "config/config_block.h"
+#include "fakes.h"
 #include "property.h"
 
 namespace torvelin {
@@ -141,6 +143,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              Escaped(stored) + " instead of " +
                                              Escaped(field.Expected()));
   }
+  // The program reads its block from memory as a patched copy of itself would hold it.
+  testing::ProgramFixture fixture;
+  const std::string block = patched.substr(blockStart, kConfigBlockSize);
+  fixture.program.ConfigBlockBytes = {reinterpret_cast<const std::uint8_t*>(block.data()),
+                                      block.size()};
+  fixture.program.ReadConfigBlock();
+  PROPERTY(fixture.program.ConfigMarker == ShippedMarker(), "the marker reads back changed");
+  const std::string* readBack[] = {&fixture.program.GameDir, &fixture.program.LauncherDir};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!fields[i].Written()) continue;
+    PROPERTY(*readBack[i] == TrimBlanks(*fields[i].text),
+             "directory " + Escaped(*fields[i].text) + " reads back as " + Escaped(*readBack[i]));
+  }
+  if (fields[2].Written()) {
+    PROPERTY(ColourCode(fixture.program.Colours) == *fields[2].text,
+             "colour code " + Escaped(*fields[2].text) + " reads back as " +
+                 Escaped(ColourCode(fixture.program.Colours)));
+  }
+
   std::string again = patched;
   PatchBlockInImage(again, ShippedMarker(), fields[0].text, fields[1].text, fields[2].text);
   PROPERTY(again == patched, "patching again with the same fields changed the image");
