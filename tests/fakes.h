@@ -86,14 +86,11 @@ class MemoryFiles : public DosFiles {
     probed.push_back(path);
     return Has(path);
   }
-  std::string ReadAll(const std::string& path) override {
-    auto it = files.find(Key(path));
-    if (it == files.end()) throw FileError(path + ": not found");
-    return it->second;
-  }
+  std::string ReadAll(const std::string& path) override { return Stored(path); }
   std::string ReadBytes(const std::string& path, std::uint64_t position,
                         std::size_t count) override {
-    std::string content = ReadAll(path);
+    largestRead = std::max(largestRead, count);
+    const std::string& content = Stored(path);
     std::string bytes(count, '\0');
     for (std::size_t i = 0; i < count; ++i) {
       std::uint64_t at = position - 1 + i;
@@ -102,9 +99,9 @@ class MemoryFiles : public DosFiles {
     return bytes;
   }
   std::vector<std::string> ReadLines(const std::string& path) override {
-    return SplitDosLines(ReadAll(path));
+    return SplitDosLines(Stored(path));
   }
-  std::uint64_t Length(const std::string& path) override { return ReadAll(path).size(); }
+  std::uint64_t Length(const std::string& path) override { return Stored(path).size(); }
   /// Marks a file read-only, as "attrib +r" would.
   void MakeReadOnly(const std::string& path) { readOnly.insert(Key(path)); }
   void Replace(const std::string& path, const std::string& content, ReadOnlyFile rule) override {
@@ -116,12 +113,30 @@ class MemoryFiles : public DosFiles {
     readOnly.erase(Key(path));
     replaced.push_back(path);
   }
+  void ReplacePart(const std::string& path, std::uint64_t position, const std::string& bytes,
+                   ReadOnlyFile rule) override {
+    std::string content = Stored(path);
+    if (position == 0 || position - 1 + bytes.size() > content.size()) {
+      throw FileError(path + ": outside the file");
+    }
+    content.replace(position - 1, bytes.size(), bytes);
+    Replace(path, content, rule);
+  }
 
   std::map<std::string, std::string> files;
   std::vector<std::string> replaced;
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
+  /// The largest count asked of ReadBytes.
+  std::size_t largestRead = 0;
+
+ private:
+  const std::string& Stored(const std::string& path) const {
+    auto it = files.find(Key(path));
+    if (it == files.end()) throw FileError(path + ": not found");
+    return it->second;
+  }
 };
 
 /// Records the command lines; "deltree /y NAME" also removes NAME from the files.

@@ -2,6 +2,7 @@
 
 #include "config/config_block.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -54,7 +55,6 @@ consteval BlockBytes MakeBlock(std::string_view marker, std::string_view gameDir
 constexpr std::size_t kGameDirBehindMarker = kGameDirOffset - kMarkerOffset - kMarkerLength;
 constexpr std::size_t kLauncherDirBehindMarker = kLauncherDirOffset - kMarkerOffset - kMarkerLength;
 constexpr std::size_t kColourCodeBehindMarker = kColourCodeOffset - kMarkerOffset - kMarkerLength;
-constexpr std::size_t kBlockBehindMarker = kConfigBlockSize - kMarkerOffset - kMarkerLength;
 
 bool IsFieldOffset(std::size_t offset) {
   auto within = [offset](std::size_t begin, std::size_t width) {
@@ -104,27 +104,40 @@ std::uint64_t SearchWindowStart(std::uint64_t length) {
   return start < 1 ? 1 : start;
 }
 
-bool PatchBlockInImage(std::string& image, std::string_view marker,
-                       const std::optional<std::string>& gameDir,
-                       const std::optional<std::string>& launcherDir,
-                       const std::optional<std::string>& colourCode) {
-  const std::uint64_t length = image.size();
+std::uint64_t FindBlockMarker(std::uint64_t length, std::string_view marker,
+                              const BlockReader& read, std::size_t piece) {
   const std::uint64_t m = marker.size();
-  if (m != kMarkerLength || length < m + kBlockBehindMarker) return false;
+  if (m != kMarkerLength || length < m + kBlockBehindMarker) return 0;
   // Positions count from 1. Only a match with a whole block around it counts: one without room
   // for the fields behind it, or the marker text inside a field of the real block, is no block,
   // and writing behind it would damage the file.
-  const std::uint64_t last = length - m - kBlockBehindMarker + 1;
-  std::uint64_t found = 0;
-  for (std::uint64_t p = SearchWindowStart(length); p <= last; ++p) {
-    if (std::string_view(image).substr(p - 1, m) == marker && p - 1 >= kMarkerOffset &&
-        HasBlockLayout(image, p - 1 - kMarkerOffset)) {
-      found = p;
+  const std::uint64_t first = std::max<std::uint64_t>(SearchWindowStart(length), kMarkerOffset + 1);
+  std::uint64_t high = length - m - kBlockBehindMarker + 1;
+  if (first > high) return 0;
+  // The last match wins, so the search runs from the end: the block lies near it. Each piece
+  // holds the whole blocks around its candidate positions low..high.
+  piece = std::max<std::size_t>(piece, 1);
+  for (;;) {
+    const std::uint64_t low = high - first + 1 > piece ? high - piece + 1 : first;
+    const std::string bytes =
+        read(low - kMarkerOffset, static_cast<std::size_t>(high - low) + kConfigBlockSize);
+    const std::string_view view(bytes);
+    for (std::size_t from = static_cast<std::size_t>(high - low) + kMarkerOffset;;) {
+      const std::size_t at = view.rfind(marker, from);
+      if (at == std::string_view::npos || at < kMarkerOffset) break;
+      if (HasBlockLayout(view, at - kMarkerOffset)) return low + (at - kMarkerOffset);
+      if (at == kMarkerOffset) break;
+      from = at - 1;
     }
+    if (low == first) return 0;
+    high = low - 1;
   }
-  if (found == 0) return false;
+}
 
-  const std::size_t behindMarker = found - 1 + m;
+void WriteBlockFields(std::string& behind, std::string_view marker,
+                      const std::optional<std::string>& gameDir,
+                      const std::optional<std::string>& launcherDir,
+                      const std::optional<std::string>& colourCode) {
   auto write = [&](std::size_t offset, const std::optional<std::string>& text, std::size_t width,
                    bool padded) {
     if (!text || text->size() > width || (!padded && text->size() != width)) return;
@@ -132,11 +145,26 @@ bool PatchBlockInImage(std::string& image, std::string_view marker,
     if (text->find(marker) != std::string::npos) return;
     std::string field = *text;
     field.resize(width, ' ');
-    image.replace(behindMarker + offset, width, field);
+    behind.replace(offset, width, field);
   };
   write(kGameDirBehindMarker, gameDir, kDirectoryFieldWidth, true);
   write(kLauncherDirBehindMarker, launcherDir, kDirectoryFieldWidth, true);
   write(kColourCodeBehindMarker, colourCode, kColourCodeWidth, false);
+}
+
+bool PatchBlockInImage(std::string& image, std::string_view marker,
+                       const std::optional<std::string>& gameDir,
+                       const std::optional<std::string>& launcherDir,
+                       const std::optional<std::string>& colourCode) {
+  const std::uint64_t found =
+      FindBlockMarker(image.size(), marker, [&image](std::uint64_t position, std::size_t count) {
+        return image.substr(position - 1, count);
+      });
+  if (found == 0) return false;
+  const std::size_t behindMarker = found - 1 + marker.size();
+  std::string behind = image.substr(behindMarker, kBlockBehindMarker);
+  WriteBlockFields(behind, marker, gameDir, launcherDir, colourCode);
+  image.replace(behindMarker, kBlockBehindMarker, behind);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,8 @@ inline constexpr std::size_t kLauncherDirOffset = 133;
 inline constexpr std::size_t kColourCodeOffset = 219;
 inline constexpr std::size_t kDirectoryFieldWidth = 80;
 inline constexpr std::size_t kColourCodeWidth = 6;
+/// The bytes from the end of the marker text to the end of the block: what a patch rewrites.
+inline constexpr std::size_t kBlockBehindMarker = kConfigBlockSize - kMarkerOffset - kMarkerLength;
 
 /// The block as built into this program.
 std::span<const std::uint8_t> ShippedConfigBlock();
@@ -40,6 +43,24 @@ bool PatchBlockInImage(std::string& image, std::string_view marker,
                        const std::optional<std::string>& gameDir,
                        const std::optional<std::string>& launcherDir,
                        const std::optional<std::string>& colourCode);
+
+/// Reads `count` bytes from 1-based `position` of the file searched.
+using BlockReader = std::function<std::string(std::uint64_t position, std::size_t count)>;
+
+/// The 1-based position of the marker a patch writes behind, in a file of `length` bytes read
+/// through `read`: the last match from SearchWindowStart(length) on with a whole block around it
+/// (the fixed bytes of a block); 0 when there is none. Reads backwards from the end in pieces of
+/// about `piece` bytes, so its memory does not grow with the file.
+std::uint64_t FindBlockMarker(std::uint64_t length, std::string_view marker,
+                              const BlockReader& read, std::size_t piece = 1 << 18);
+
+/// Writes the fields given into `behind`, the kBlockBehindMarker bytes that follow `marker`:
+/// directories padded with blanks to 80 characters; a directory longer than 80 characters or
+/// holding the marker, and a colour code of other than 6 characters, are not written.
+void WriteBlockFields(std::string& behind, std::string_view marker,
+                      const std::optional<std::string>& gameDir,
+                      const std::optional<std::string>& launcherDir,
+                      const std::optional<std::string>& colourCode);
 
 /// The 1-based position at which the patch starts searching a file of `length` bytes:
 /// 0.9 x length rounded to the nearest whole number (halves up), at least 1.

@@ -175,6 +175,40 @@ TEST(PatchBlockInImageSearch, MarkerWithoutRoomForTheFieldsIsNoBlock) {
   EXPECT_EQ(image, before);
 }
 
+// The search reads the file backwards in pieces: a block across a piece boundary, the later of
+// two blocks in different pieces, a marker copy in a field and the window's first position must
+// come out as a search of the whole window does.
+TEST(FindBlockMarkerTest, PiecesFindWhatTheWholeWindowFinds) {
+  const std::string block = ShippedBytes();
+  std::string inField = block;
+  inField.replace(kGameDirOffset, 80, Padded("/spiele/" + kMarker + "/", 80));
+  std::string atWindowStart(10000, 'x');
+  atWindowStart.replace(9000 - 1 - kMarkerOffset, kConfigBlockSize, block);
+  struct {
+    const char* name;
+    std::string image;
+    std::uint64_t found;  // the marker's position
+  } cases[] = {
+      {"two blocks", std::string(9000, 'x') + block + std::string(300, 'z') + block + "yy",
+       9000 + kConfigBlockSize + 300 + kMarkerOffset + 1},
+      {"marker in a field", std::string(9000, 'x') + inField + "yy", 9000 + kMarkerOffset + 1},
+      {"window start", atWindowStart, 9000},
+      {"cut short", std::string(9000, 'x') + block.substr(0, 200), 0},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {1u, 5u, 36u, 37u, 38u, 250u, 1u << 18}) {
+      std::size_t largest = 0;
+      auto read = [&](std::uint64_t position, std::size_t count) {
+        largest = std::max(largest, count);
+        return c.image.substr(position - 1, count);
+      };
+      EXPECT_EQ(FindBlockMarker(c.image.size(), kMarker, read, piece), c.found)
+          << c.name << ", pieces of " << piece;
+      EXPECT_LE(largest, piece + kConfigBlockSize) << c.name;
+    }
+  }
+}
+
 TEST(BlockPlacementFaultTest, AcceptsOnlyABlockOnceAndWhollyInTheLastTenth) {
   const std::string block = ShippedBytes();
   std::string patched = ExecutableImage(ShippedConfigBlock());

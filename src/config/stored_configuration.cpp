@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "config/block_patch.h"
 #include "config/config_block.h"
 #include "control/program.h"
 #include "platform/cp437.h"
@@ -45,11 +46,9 @@ void Program::PatchConfigBlock(const std::optional<std::string>& gameDir,
   host.console.Show(Screen);
   const std::string executable = LauncherDir + std::string(kOwnExecutable);
   host.commands.Run("attrib -h -a -s -r " + executable);
-  std::string image = host.files.ReadAll(executable);
   std::optional<std::string> colourCode;
   if (colours) colourCode = ColourCode(*colours);
-  if (PatchBlockInImage(image, ConfigMarker, gameDir, launcherDir, colourCode)) {
-    host.files.Replace(executable, image, ReadOnlyFile::kRefused);
+  if (PatchBlockInFile(host.files, executable, ConfigMarker, gameDir, launcherDir, colourCode)) {
     return;
   }
   // Not a correctly built copy of the program. The restart that follows clears the screen, so

@@ -43,6 +43,11 @@ class DosFiles {
   /// A missing file is created under the name given. Throws FileError.
   virtual void Replace(const std::string& path, const std::string& content,
                        ReadOnlyFile readOnly) = 0;
+  /// Replaces the file as Replace does with a copy of it in which `bytes` stand from 1-based
+  /// `position` on; they must lie within the file. The copy is made in pieces, so the memory
+  /// does not grow with the file. Throws FileError.
+  virtual void ReplacePart(const std::string& path, std::uint64_t position,
+                           const std::string& bytes, ReadOnlyFile readOnly) = 0;
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.
   virtual std::string HostPath(const std::string& path) const { return path; }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -176,6 +177,58 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+bool WriteAllAt(int fd, std::string_view content, std::uint64_t offset) {
+  while (!content.empty()) {
+    ssize_t written = ::pwrite(fd, content.data(), content.size(), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+/// Copies `length` bytes of `from` to `to` (both at their start) in pieces. The kernel copies
+/// without passing the bytes through here where it can; the pieces written are handed to the
+/// disk as they come, so the final flush has little left to wait for.
+bool CopyFile(int from, int to, std::uint64_t length) {
+  constexpr std::size_t kPiece = 8 << 20;
+  std::uint64_t done = 0;
+  bool inKernel = true;
+  std::vector<char> buffer;
+  while (done < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, length - done));
+    ssize_t copied = -1;
+    if (inKernel) {
+      loff_t in = static_cast<loff_t>(done), out = static_cast<loff_t>(done);
+      copied = ::copy_file_range(from, &in, to, &out, want, 0);
+      if (copied < 0 && errno == EINTR) continue;
+      if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                         errno == EOPNOTSUPP || errno == EBADF)) {
+        inKernel = false;  // not between these files: through a buffer
+        continue;
+      }
+    } else {
+      buffer.resize(1 << 20);
+      ssize_t got =
+          ::pread(from, buffer.data(), std::min(want, buffer.size()), static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0 && !WriteAllAt(to, std::string_view(buffer.data(), got), done)) return false;
+      copied = got;
+    }
+    if (copied < 0) return false;
+    if (copied == 0) {  // the file became shorter meanwhile
+      errno = EIO;
+      return false;
+    }
+    ::sync_file_range(to, static_cast<off_t>(done), copied, SYNC_FILE_RANGE_WRITE);
+    done += static_cast<std::uint64_t>(copied);
+  }
+  return true;
+}
+
 mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -287,6 +340,12 @@ HostFiles::HostFiles(const std::string& root) {
 std::string HostFiles::Resolved(const std::string& start,
                                 const std::vector<std::string>& names) const {
   std::string host = start;
+  // The common case: the path exists as spelled. Each name then is its own exact spelling,
+  // which the lookup below would find one by one, a system call each.
+  for (const std::string& name : names) host = Join(host, name);
+  struct stat status;
+  if (!names.empty() && ::lstat(host.c_str(), &status) == 0) return host;
+  host = start;
   bool existing = true;  // whether every name so far was found
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string name = names[i];
@@ -454,8 +513,8 @@ std::uint64_t HostFiles::Length(const std::string& path) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-void HostFiles::Replace(const std::string& path, const std::string& content,
-                        ReadOnlyFile readOnly) {
+void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
+                            const std::function<bool(int fd)>& fill) const {
   std::string host = HostPath(path);
   if (host.empty()) Fail(path, ENOENT);
   if (host.back() == '/') Fail(path, EISDIR);  // names a directory, not a file
@@ -498,7 +557,7 @@ void HostFiles::Replace(const std::string& path, const std::string& content,
     Fail(path, error);
   };
 
-  if (!WriteAll(fd.get(), content)) failWith(errno);
+  if (!fill(fd.get())) failWith(errno);
   mode_t mode = NewFileMode();
   if (exists) {
     // The owner first: changing it clears set-user-ID bits that the mode then restores. Only
@@ -532,6 +591,25 @@ void HostFiles::Replace(const std::string& path, const std::string& content,
     ::fsync(directoryFd);  // makes the rename durable; the content is in place already
     ::close(directoryFd);
   }
+}
+
+void HostFiles::Replace(const std::string& path, const std::string& content,
+                        ReadOnlyFile readOnly) {
+  ReplaceWith(path, readOnly, [&content](int fd) { return WriteAll(fd, content); });
+}
+
+void HostFiles::ReplacePart(const std::string& path, std::uint64_t position,
+                            const std::string& bytes, ReadOnlyFile readOnly) {
+  Fd from(OpenForReading(*this, path));
+  struct stat status;
+  if (::fstat(from.get(), &status) != 0) Fail(path, errno);
+  const auto length = static_cast<std::uint64_t>(status.st_size);
+  if (position == 0 || position - 1 > length || bytes.size() > length - (position - 1)) {
+    Fail(path, EINVAL);
+  }
+  ReplaceWith(path, readOnly, [&](int to) {
+    return CopyFile(from.get(), to, length) && WriteAllAt(to, bytes, position - 1);
+  });
 }
 
 }  // namespace torvelin

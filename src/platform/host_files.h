@@ -1,6 +1,7 @@
 #pragma once
 /// DOS file services on the host's POSIX file system.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,11 @@ class HostFiles : public DosFiles {
   /// symbolic link stays and the file it names gets the content, but a link in a directory that
   /// others may write is followed only when it belongs to the writer, to root or to the
   /// directory's owner: otherwise the write is refused (EACCES).
-  void Replace(const std::string& path, const std::string& content,
-               ReadOnlyFile readOnly) override;
+  void Replace(const std::string& path, const std::string& content, ReadOnlyFile readOnly) override;
+  /// As Replace; copies in the kernel (copy_file_range) where the file system can, else
+  /// through a buffer.
+  void ReplacePart(const std::string& path, std::uint64_t position, const std::string& bytes,
+                   ReadOnlyFile readOnly) override;
 
   /// The host path (UTF-8) that a DOS path text names, below the root where one is given:
   /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when
@@ -57,6 +61,10 @@ class HostFiles : public DosFiles {
   /// Throws the FileError for `dosPath`, named by the host path it resolves to.
   [[noreturn]] void Fail(const std::string& dosPath, int error) const;
   std::string Resolved(const std::string& start, const std::vector<std::string>& names) const;
+  /// Replaces the file at `path` with a new file beside it that `fill` writes (false with
+  /// errno set on failure), then renamed into place.
+  void ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
+                   const std::function<bool(int fd)>& fill) const;
 
   std::optional<std::string> root_;  // when set, every path lies below it
   std::string current_;              // the current directory below root_, "" for root_ itself

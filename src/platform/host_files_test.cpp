@@ -528,6 +528,36 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
   }
 }
 
+TEST_F(HostFilesTest, ReplacePartCopiesTheFileWithTheBytesInPlace) {
+  // Larger than one piece of the copy, so the pieces must join up.
+  std::string content((9 << 20) + 123, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 4099);
+  Write("torvelin", content, 0751);
+  std::string expected = content;
+  expected.replace(content.size() - 300, 5, "PATCH");
+  files.ReplacePart(dir + "/TORVELIN.EXE", content.size() - 300 + 1, "PATCH",
+                    ReadOnlyFile::kRefused);
+  EXPECT_TRUE(Read("torvelin") == expected);
+  EXPECT_EQ(Mode("torvelin"), 0751u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"torvelin"});
+}
+
+TEST_F(HostFilesTest, ReplacePartOutsideTheFileOrOfAReadOnlyFileChangesNothing) {
+  Write("torvelin", "0123456789", 0755);
+  Write("readonly", "0123456789", 0555);
+  for (std::uint64_t position : {0u, 8u, 11u, 12u}) {
+    EXPECT_THROW(files.ReplacePart(dir + "/torvelin", position, "abcd", ReadOnlyFile::kRefused),
+                 FileError)
+        << position;
+  }
+  EXPECT_THROW(files.ReplacePart(dir + "/missing", 1, "a", ReadOnlyFile::kRefused), FileError);
+  EXPECT_THROW(files.ReplacePart(dir + "/readonly", 1, "a", ReadOnlyFile::kRefused), FileError);
+  files.ReplacePart(dir + "/torvelin", 7, "abcd", ReadOnlyFile::kRefused);  // the last four
+  EXPECT_EQ(Read("torvelin"), "012345abcd");
+  EXPECT_EQ(Read("readonly"), "0123456789");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"readonly", "torvelin"}));
+}
+
 TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {
   const std::string game = "/Spiele & Co; 'alt' \"neu\" $(touch pwned) `id`";
   Write(game + "/DEFAULT.CFG", "a\r\nb\r\n");

@@ -224,6 +224,12 @@ void Terminal::State::LoadTerminfo() {
   }
   controls.moveTo = [cup](int row, int column) { return WithParameters(cup, row - 1, column - 1); };
   controls.resetAttributes = Capability("sgr0");
+  controls.backColourErase = Flag("bce");
+  controls.eraseLine = Capability("el");
+  controls.eraseBelow = Capability("ed");
+  if (std::string ech = Capability("ech"); !ech.empty()) {
+    controls.eraseCells = [ech](int count) { return WithParameters(ech, count); };
+  }
   controls.bold = Capability("bold");
   controls.blink = Capability("blink");
 

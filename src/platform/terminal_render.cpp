@@ -7,29 +7,37 @@ namespace {
 
 class Painter {
  public:
-  Painter(const TerminalControls& controls, TerminalPicture& shown)
-      : controls_(controls), shown_(shown) {}
+  Painter(const TerminalControls& controls, TerminalPicture& shown, const TextScreen& model)
+      : controls_(controls), shown_(shown), model_(model) {}
 
-  void Paint(const TextScreen& model) {
-    if (controls_.reverseForHighlight) ChooseNormalAttribute(model);
+  void Paint() {
+    if (controls_.reverseForHighlight) ChooseNormalAttribute(model_);
     for (int row = 1; row <= TextScreen::kRows; ++row) {
-      for (int column = 1; column <= TextScreen::kColumns; ++column) {
-        const Cell& cell = model.At(row, column);
-        if (Shown(row, column) == cell) continue;
+      for (int column = 1; column <= TextScreen::kColumns;) {
+        const Cell& cell = model_.At(row, column);
+        if (Shown(row, column) == cell) {
+          ++column;
+          continue;
+        }
+        if (int erased = Erase(row, column); erased > 0) {
+          column += erased;
+          continue;
+        }
         bool lastRow = row == TextScreen::kRows && controls_.lastCellScrolls;
         if (lastRow && column == TextScreen::kColumns) {
-          PutBottomRight(model);
+          PutBottomRight();
         } else if (lastRow && column == TextScreen::kColumns - 1 &&
-                   Shown(row, column + 1) != model.At(row, column + 1) &&
+                   Shown(row, column + 1) != model_.At(row, column + 1) &&
                    !controls_.insertBefore.empty()) {
-          continue;  // painted together with the bottom-right cell
+          // painted together with the bottom-right cell
         } else {
           Put(row, column, cell);
         }
+        ++column;
       }
     }
-    MoveTo(model.CursorRow(), model.CursorColumn());
-    ShowCursor(model.CursorVisible(), IsBlockCursor(model));
+    MoveTo(model_.CursorRow(), model_.CursorColumn());
+    ShowCursor(model_.CursorVisible(), IsBlockCursor(model_));
   }
 
   std::string Take() { return std::move(out_); }
@@ -39,9 +47,91 @@ class Painter {
 
   void MoveTo(int row, int column) {
     if (shown_.cursorRow == row && shown_.cursorColumn == column) return;
-    out_ += controls_.moveTo(row, column);
+    std::string move = controls_.moveTo(row, column);
+    // A few cells to the right that already show the model in the current colours: writing
+    // them again is shorter than a cursor address.
+    if (shown_.cursorRow == row && shown_.cursorColumn && *shown_.cursorColumn < column &&
+        shown_.attribute) {
+      std::string gap;
+      for (int c = *shown_.cursorColumn; c < column && gap.size() < move.size(); ++c) {
+        const Cell& cell = model_.At(row, c);
+        if (Shown(row, c) != cell || cell.attribute != *shown_.attribute) {
+          gap = move;  // not possible: fall back to the address
+          break;
+        }
+        AppendUtf8(gap, Cp437Glyph(cell.code));
+      }
+      if (gap.size() < move.size()) move = gap;
+    }
+    out_ += move;
     shown_.cursorRow = row;
     shown_.cursorColumn = column;
+  }
+
+  /// Where the model holds blanks from `column` on, erases them instead of writing them when
+  /// that is shorter: to the end of the screen, of the row, or a count of cells. Returns the
+  /// number of cells of the row dealt with; 0 when the cell is to be written.
+  int Erase(int row, int column) {
+    if (!controls_.backColourErase) return 0;
+    const Cell blank{' ', model_.At(row, column).attribute};
+    // What an erase fills with under reverse video differs between terminals.
+    if (model_.At(row, column) != blank || Reverse(blank.attribute)) return 0;
+    int end = column;  // the first cell behind the run of blanks
+    int lastDifferent = column;
+    while (end <= TextScreen::kColumns && model_.At(row, end) == blank) {
+      if (Shown(row, end) != blank) lastDifferent = end;
+      ++end;
+    }
+    const int written = lastDifferent - column + 1;  // bytes the blanks would take
+    if (end > TextScreen::kColumns) {
+      if (!controls_.eraseBelow.empty() && BlankAndDifferentBelow(row, blank)) {
+        EraseWith(row, column, TextScreen::kColumns, controls_.eraseBelow, blank);
+        for (int r = row + 1; r <= TextScreen::kRows; ++r) {
+          MarkBlank(r, 1, TextScreen::kColumns, blank);
+        }
+        return TextScreen::kColumns + 1 - column;
+      }
+      if (!controls_.eraseLine.empty() && written > static_cast<int>(controls_.eraseLine.size())) {
+        EraseWith(row, column, TextScreen::kColumns, controls_.eraseLine, blank);
+        return TextScreen::kColumns + 1 - column;
+      }
+      return 0;
+    }
+    if (controls_.eraseCells) {
+      std::string erase = controls_.eraseCells(written);
+      // The cursor stays where the erase began, so the next cell needs an address.
+      std::size_t cost = erase.size() + controls_.moveTo(row, lastDifferent + 1).size();
+      if (!erase.empty() && static_cast<std::size_t>(written) > cost) {
+        EraseWith(row, column, lastDifferent, erase, blank);
+        return written;
+      }
+    }
+    return 0;
+  }
+
+  /// Whether every row below `row` is blank in the colours of `blank` and one of them does
+  /// not show so yet: an erase to the end of the screen then repaints only rows that change.
+  bool BlankAndDifferentBelow(int row, const Cell& blank) {
+    bool different = false;
+    for (int r = row + 1; r <= TextScreen::kRows; ++r) {
+      for (int c = 1; c <= TextScreen::kColumns; ++c) {
+        if (model_.At(r, c) != blank) return false;
+        if (Shown(r, c) != blank) different = true;
+      }
+    }
+    return different;
+  }
+
+  /// Sends `erase` at row, column in the blank's colours; it clears the row's cells up to `to`.
+  void EraseWith(int row, int column, int to, const std::string& erase, const Cell& blank) {
+    MoveTo(row, column);
+    SetAttribute(blank.attribute);
+    out_ += erase;
+    MarkBlank(row, column, to, blank);
+  }
+
+  void MarkBlank(int row, int from, int to, const Cell& blank) {
+    for (int c = from; c <= to; ++c) Shown(row, c) = blank;
   }
 
   // Bold and blink can only be switched off by resetting all attributes, so without a reset
@@ -121,7 +211,8 @@ class Painter {
 
   /// The bottom-right cell on a terminal that scrolls when it is written: write it in column 79,
   /// then insert column 79's character before it, which pushes it into column 80.
-  void PutBottomRight(const TextScreen& model) {
+  void PutBottomRight() {
+    const TextScreen& model = model_;
     constexpr int kRow = TextScreen::kRows;
     constexpr int kLast = TextScreen::kColumns;
     if (controls_.insertBefore.empty()) {
@@ -165,6 +256,7 @@ class Painter {
 
   const TerminalControls& controls_;
   TerminalPicture& shown_;
+  const TextScreen& model_;
   std::string out_;
 };
 
@@ -172,8 +264,8 @@ class Painter {
 
 std::string RenderScreen(const TerminalControls& controls, TerminalPicture& shown,
                          const TextScreen& model) {
-  Painter painter(controls, shown);
-  painter.Paint(model);
+  Painter painter(controls, shown, model);
+  painter.Paint();
   return painter.Take();
 }
 

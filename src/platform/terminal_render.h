@@ -46,6 +46,15 @@ struct TerminalControls {
   bool lastCellScrolls = false;
   std::string insertBefore;
   std::string insertAfter;
+  /// Erasing fills cells with the current background colour (terminfo's bce). Only then are
+  /// runs of blanks erased rather than written; elsewhere an erase would show the terminal's
+  /// own background.
+  bool backColourErase = false;
+  /// From the cursor to the end of its row (el), and to the end of the screen (ed).
+  std::string eraseLine;
+  std::string eraseBelow;
+  /// `count` cells from the cursor on (ech); empty function or result: not available.
+  std::function<std::string(int count)> eraseCells;
 };
 
 /// What the terminal shows as far as the renderer knows; nullopt: unknown, send it.

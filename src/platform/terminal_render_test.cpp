@@ -186,6 +186,126 @@ TEST_F(TerminalRender, BottomRightCellOnAScrollingTerminalIsInsertedFromTheLeft)
   EXPECT_EQ(Render(), "<25,79>P<1,1>");
 }
 
+TEST_F(TerminalRender, AFewUnchangedCellsInTheCurrentColoursAreRewrittenRatherThanAddressed) {
+  model.Locate(3, 5);
+  model.Write("a");
+  model.Locate(3, 8);
+  model.Write("b");  // two blanks between: shorter than "<3,8>"
+  model.Locate(3, 20);
+  model.Write("c");  // eleven between: the address is shorter
+  model.Locate(3, 21);
+  EXPECT_EQ(Render(), "<3,5>a  b<3,20>c");
+}
+
+/// A terminal with back-colour erase and the three erase capabilities.
+TerminalControls ErasingControls() {
+  TerminalControls controls = Controls();
+  controls.backColourErase = true;
+  controls.eraseLine = "<el>";
+  controls.eraseBelow = "<ed>";
+  controls.eraseCells = [](int count) { return "<ech" + std::to_string(count) + ">"; };
+  return controls;
+}
+
+TEST(TerminalRenderErasing, FirstPaintErasesRunsOfBlanksInTheirColours) {
+  TerminalControls controls = ErasingControls();
+  TerminalPicture shown;
+  TextScreen model;
+  model.Locate(1, 1);
+  model.Write("Titel");
+  model.SetColours(7, 1);
+  model.Locate(2, 1);
+  model.Write(std::string(80, ' '));  // a blue row
+  model.SetColours(7, 0);
+  model.Locate(3, 1);
+  model.Write("A" + std::string(40, ' ') + "B");
+  model.Locate(1, 1);
+  EXPECT_EQ(RenderScreen(controls, shown, model),
+            "<1,1><0><f7><b0>Titel<el><2,1><b1><el><3,1><b0>A<ech40><3,42>B<ed>"
+            "<1,1><show><underline>");
+  EXPECT_EQ(RenderScreen(controls, shown, model), "") << "the erased cells count as shown";
+}
+
+TEST(TerminalRenderErasing, ChoosesTheShortestWayForEachChange) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string text;  // written over the painted screen at row, column
+    std::string expected;
+  };
+  // The screen painted first: a text on rows 5 to 9 of 60 "x" each.
+  const Case cases[] = {
+      {"row cleared to its end", 5, 3, std::string(58, ' '), "<5,3><el>"},
+      {"short run written", 5, 59, "  ", "<5,59>  "},
+      {"run inside a row", 6, 2, std::string(30, ' '), "<6,2><ech30>"},
+      {"rows below unchanged keep their rows", 9, 1, std::string(60, ' '), "<9,1><el>"},
+  };
+  for (const Case& c : cases) {
+    TerminalControls controls = ErasingControls();
+    TerminalPicture shown;
+    TextScreen model;
+    for (int row = 5; row <= 9; ++row) {
+      model.Locate(row, 1);
+      model.Write(std::string(60, 'x'));
+    }
+    model.Locate(1, 1);
+    RenderScreen(controls, shown, model);
+    model.Locate(c.row, c.column);
+    model.Write(c.text);
+    model.Locate(1, 1);
+    EXPECT_EQ(RenderScreen(controls, shown, model), c.expected + "<1,1>") << c.name;
+  }
+}
+
+TEST(TerminalRenderErasing, EraseBelowOnlyWhereLaterRowsChange) {
+  TerminalControls controls = ErasingControls();
+  TerminalPicture shown;
+  TextScreen model;
+  for (int row = 10; row <= 12; ++row) {
+    model.Locate(row, 1);
+    model.Write("Zeile");
+  }
+  model.Locate(1, 1);
+  RenderScreen(controls, shown, model);
+  model.Clear();
+  EXPECT_EQ(RenderScreen(controls, shown, model), "<10,1><ed><1,1>");
+}
+
+TEST(TerminalRenderErasing, WithoutBackColourEraseBlanksAreWritten) {
+  TerminalControls controls = ErasingControls();
+  controls.backColourErase = false;  // an erase would show the terminal's own background
+  TerminalPicture shown;
+  TextScreen model;
+  model.Locate(1, 1);
+  RenderScreen(controls, shown, model);
+  model.Locate(7, 1);
+  model.Write("abc");
+  model.Locate(1, 1);
+  RenderScreen(controls, shown, model);
+  model.Locate(7, 1);
+  model.Write("   ");
+  model.Locate(1, 1);
+  EXPECT_EQ(RenderScreen(controls, shown, model), "<7,1>   <1,1>");
+}
+
+TEST(TerminalRenderErasing, BottomRowOfAScrollingTerminalIsErasedWithoutInserting) {
+  TerminalControls controls = ErasingControls();
+  controls.lastCellScrolls = true;
+  controls.insertBefore = "<ich>";
+  TerminalPicture shown;
+  TextScreen model;
+  model.Locate(25, 70);
+  model.Write(std::string(11, 'z'));
+  model.Locate(1, 1);
+  RenderScreen(controls, shown, model);
+  model.Locate(25, 70);
+  model.Write(std::string(10, ' '));
+  model.Locate(25, 80);
+  model.Write(" ");
+  model.Locate(1, 1);
+  EXPECT_EQ(RenderScreen(controls, shown, model), "<25,70><el><1,1>");
+}
+
 TEST_F(TerminalRender, TooSmallTerminalShowsOnlyTheNoteUntilTheModelFitsAgain) {
   const std::string note =
       "<0><clear><1,1>Das Terminal ist zu klein: n\u00f6tig sind 80 x 25 Zeichen.<hide>";
