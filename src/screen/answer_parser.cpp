@@ -154,7 +154,8 @@ double RoundHalfToEven(double value) {
   double fraction = value - lower;
   if (fraction > 0.5) return lower + 1;
   if (fraction < 0.5) return lower;
-  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
+  // Halving is exact, so `lower` is even when its half is whole (fmod would pull in libm).
+  return std::floor(lower / 2) * 2 == lower ? lower : lower + 1;
 }
 
 }  // namespace
