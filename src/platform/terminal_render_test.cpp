@@ -222,7 +222,7 @@ TEST(TerminalRenderErasing, FirstPaintErasesRunsOfBlanksInTheirColours) {
   model.Locate(1, 1);
   EXPECT_EQ(RenderScreen(controls, shown, model),
             "<1,1><0><f7><b0>Titel<el><2,1><b1><el><3,1><b0>A<ech40><3,42>B<ed>"
-            "<1,1><show><underline>");
+            "<1,1><show>");
   EXPECT_EQ(RenderScreen(controls, shown, model), "") << "the erased cells count as shown";
 }
 
