@@ -52,6 +52,18 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
+/// Every entry of a directory by name: a file's content, or a link's target (so a large IWAD
+/// linked in is not read).
+std::map<std::string, std::string> DirectoryState(const fs::path& directory) {
+  std::map<std::string, std::string> state;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    state[name] = entry.is_symlink() ? "link to " + fs::read_symlink(entry.path()).string()
+                                     : FileContent(entry.path());
+  }
+  return state;
+}
+
 /// A TCP and UDP port on 127.0.0.1 that nothing listens on just now.
 int FreePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -268,7 +280,7 @@ TEST_P(SourcePortE2eTest, EngineRecordsADemoWithTheSwitchesOfTheResponseFile) {
     installation.RemoveGameFile("DOOM2.WAD");
     fs::create_symlink("/usr/share/games/doom/freedoom2.wad", installation.GameDir() / "doom2.wad");
   }
-  const auto before = installation.GameDirContents();
+  const auto before = DirectoryState(installation.GameDir());
   auto bash = StartBash();
   ASSERT_NE(bash, nullptr);
   if (!c.answers.empty()) {
@@ -304,7 +316,7 @@ TEST_P(SourcePortE2eTest, EngineRecordsADemoWithTheSwitchesOfTheResponseFile) {
 
   // The game directory changed only by the response file (and batch file) torvelin wrote and
   // the demo the game recorded; DEFAULT.CFG stayed as it was.
-  auto after = installation.GameDirContents();
+  auto after = DirectoryState(installation.GameDir());
   after.erase(c.demo);
   std::set<std::string> written = {"SET"};
   if (c.batchFile) written.insert("start.bat");
