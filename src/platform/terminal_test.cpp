@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,6 +20,24 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
+
+/// Set in a child when its terminal was switched to raw mode while SIGTERM still had its
+/// default action: a SIGTERM at that moment would kill the process with the terminal raw.
+static volatile bool rawBeforeTheHandlers = false;
+
+// Stands between the program and the C library's tcsetattr in this test binary, to see what
+// was in place when the terminal went raw.
+extern "C" int tcsetattr(int fd, int actions, const termios* modes) {
+  using Real = int (*)(int, int, const termios*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcsetattr"));
+  if (modes != nullptr && (modes->c_lflag & ICANON) == 0) {
+    struct sigaction now = {};
+    if (sigaction(SIGTERM, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) {
+      rawBeforeTheHandlers = true;
+    }
+  }
+  return real(fd, actions, modes);
+}
 
 namespace torvelin {
 namespace {
@@ -201,6 +220,14 @@ TEST_F(TerminalTest, EscWaitsForTheRestOfASplitSequence) {
     EXPECT_EQ(Waiting(), "");
   }
   ::unsetenv("ESCDELAY");
+}
+
+TEST_F(TerminalTest, TheSignalHandlersAreInPlaceBeforeTheTerminalGoesRaw) {
+  EXPECT_EQ(RunChild("",
+                     [](Terminal&) {
+                       if (rawBeforeTheHandlers) throw ProgramEnd{6};
+                     }),
+            0);
 }
 
 TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {
