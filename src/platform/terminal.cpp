@@ -129,12 +129,17 @@ class SignalsHeld {
     sigemptyset(&held);
     for (const HandledSignal& signal : kHandledSignals) sigaddset(&held, signal.signo);
     sigprocmask(SIG_BLOCK, &held, &previous);
+    // Let in during a wait even when held further out (a repaint inside a wait for a key).
+    waiting = previous;
+    for (const HandledSignal& signal : kHandledSignals) sigdelset(&waiting, signal.signo);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
   sigset_t previous;
+  /// The mask for ppoll: the handled signals let in.
+  sigset_t waiting;
 };
 
 }  // namespace
@@ -454,7 +459,7 @@ void Terminal::State::Write(const std::string& text) {
       left.tv_nsec = static_cast<long>(rest.count() % 1'000'000'000);
     }
     pollfd out{fd, POLLOUT, 0};
-    int ready = ppoll(&out, 1, endWriteDeadline ? &left : nullptr, &held.previous);
+    int ready = ppoll(&out, 1, endWriteDeadline ? &left : nullptr, &held.waiting);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
   }
@@ -463,13 +468,17 @@ void Terminal::State::Write(const std::string& text) {
 }
 
 void Terminal::State::HandleSignals() {
-  if (endSignal) {
+  auto endIfSignalled = [this] {
+    if (!endSignal) return;
     endThrown = true;
     throw ProgramEnd{kSignalStatus + endSignal};
-  }
+  };
+  endIfSignalled();
   if (stopRequested) Suspend();
   if (continued) Resume();
   if (resized) Paint();
+  // An end signal may have come while a repaint waited for the terminal.
+  endIfSignalled();
 }
 
 void Terminal::State::Suspend() {
@@ -518,7 +527,7 @@ void Terminal::State::FillQueue() {
     HandleSignals();
     pollfd input{kInput, POLLIN, 0};
     timespec escTimeout{escDelay / 1000, escDelay % 1000 * 1'000'000L};
-    int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.previous);
+    int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.waiting);
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw ProgramEnd{kSignalStatus + SIGHUP};  // the terminal cannot be waited on any more
@@ -545,7 +554,7 @@ void Terminal::State::WaitForInput() {
   for (;;) {
     HandleSignals();
     pollfd input{kInput, POLLIN, 0};
-    int ready = ppoll(&input, 1, nullptr, &held.previous);
+    int ready = ppoll(&input, 1, nullptr, &held.waiting);
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw ProgramEnd{kSignalStatus + SIGHUP};

@@ -365,35 +365,59 @@ TEST_F(TerminalTest, NonBlockingOutputLosesNothingWhenTheReaderIsSlow) {
 }
 
 // A reader that stopped reading (a stuck connection) holds the program's write; SIGTERM and
-// SIGHUP must still end it, without the reader ever resuming, and restore the modes.
+// SIGHUP must still end it, without the reader ever resuming, and restore the modes. The write
+// stalls in a show, or in the repaint after a resize while the program waits for a key.
 TEST_F(TerminalTest, AnEndSignalEndsAWriteToAStalledTerminal) {
-  for (int signo : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signo);
-    termios before{};
-    ASSERT_EQ(::tcgetattr(slave, &before), 0);
-    pid_t pid = StartChild("", [](Terminal& t) {
-      for (;;) ShowManyScreens(t);
-    });
-    ::usleep(300'000);  // the child now waits for the terminal to take its output
-    ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the child should still be writing";
-    ::kill(pid, signo);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-      ::usleep(10'000);
+  for (bool inKeyWait : {false, true}) {
+    for (int signo : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(inKeyWait ? "repaint in a key wait, " : "show, ") +
+                   std::to_string(signo));
+      termios before{};
+      ASSERT_EQ(::tcgetattr(slave, &before), 0);
+      pid_t pid = inKeyWait ? StartChild("",
+                                         [](Terminal& t) {
+                                           TextScreen screen;
+                                           screen.Write("Frage");
+                                           t.Show(screen);
+                                           t.ReadKey();
+                                         })
+                            : StartChild("", [](Terminal& t) {
+                                for (;;) ShowManyScreens(t);
+                              });
+      if (inKeyWait) {
+        // Take what it drew, fill the terminal's output so that nothing more fits, then make
+        // it repaint.
+        for (pollfd output{master, POLLIN, 0}; ::poll(&output, 1, 300) > 0;) {
+          char buffer[4096];
+          if (::read(master, buffer, sizeof buffer) <= 0) break;
+        }
+        const std::string filler(4096, 'x');
+        while (::write(slave, filler.data(), filler.size()) > 0) {
+        }
+        ::kill(pid, SIGWINCH);
+      }
+      ::usleep(300'000);  // the child now waits for the terminal to take its output
+      ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the child should still be writing";
+      ::kill(pid, signo);
+      int status = 0;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        ::usleep(10'000);
+      }
+      if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still writing 5 s after the signal";
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), kSignalStatus + signo);
+      termios after{};
+      ASSERT_EQ(::tcgetattr(slave, &after), 0);
+      EXPECT_EQ(after.c_lflag, before.c_lflag);
+      tcflush(slave, TCIOFLUSH);  // what the stalled child wrote is of no interest
+      tcflush(master, TCIOFLUSH);
     }
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "still writing 5 s after the signal";
-      continue;
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kSignalStatus + signo);
-    termios after{};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    tcflush(slave, TCIOFLUSH);  // what the stalled child wrote is of no interest
   }
 }
 
