@@ -22,6 +22,8 @@ string(CONFIGURE [[
     set(_torvelin_link "$ENV{DESTDIR}${_torvelin_bindir}/${_torvelin_name}")
     message(STATUS "Installing: ${_torvelin_link} -> torvelin-start")
     file(CREATE_LINK torvelin-start "${_torvelin_link}" SYMBOLIC)
+    # Listed in install_manifest.txt like every installed file, so the uninstall takes it too.
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_torvelin_link}")
   endforeach()
 ]] _torvelin_gamestart_links @ONLY)
 install(CODE "${_torvelin_gamestart_links}")
