@@ -1,8 +1,10 @@
 # Installs BUILD into PREFIX, checks that every piece is where the README says, uninstalls and
-# checks that no file is left.
+# checks that no file is left. Other tests install the same build elsewhere at the same time, so
+# the build's install_manifest.txt may be theirs: the files this install names on its output
+# make this test's own manifest, taken away by the uninstall's own script.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE failed)
+                OUTPUT_VARIABLE output RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
@@ -24,7 +26,16 @@ foreach(link DOOM2 SERSETUP IPXSETUP)
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target uninstall
+string(REGEX MATCHALL "-- (Installing|Up-to-date): [^\n]+" lines "${output}")
+set(manifest "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^-- [A-Za-z-]+: " "" path "${line}")
+  string(REGEX REPLACE " -> .*$" "" path "${path}")
+  string(APPEND manifest "${path}\n")
+endforeach()
+file(WRITE ${PREFIX}.manifest "${manifest}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PREFIX}.manifest
+                        -P ${CMAKE_CURRENT_LIST_DIR}/uninstall_files.cmake
                 OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "the uninstall target failed")

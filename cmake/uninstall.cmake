@@ -13,8 +13,4 @@ if(TORVELIN_TESTS)
       COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
               -DPREFIX=${CMAKE_BINARY_DIR}/install-check
               -P ${CMAKE_SOURCE_DIR}/cmake/install_check.cmake)
-  set_tests_properties(InstallPutsEverythingInPlaceAndUninstallTakesItAway
-      PROPERTIES RESOURCE_LOCK install_manifest)
-  set_tests_properties(ManualPagesRenderAndAreFoundAfterInstall
-      PROPERTIES RESOURCE_LOCK install_manifest)
 endif()
