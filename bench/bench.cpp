@@ -102,6 +102,13 @@ long PeakRssKib(pid_t pid) {
   return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
 }
 
+/// Processor time the process has used so far, in milliseconds (from /proc/PID/schedstat, in
+/// nanoseconds: less disturbed by a busy machine than the wall clock).
+double ProcessorMs(pid_t pid) {
+  std::string text = ReadText("/proc/" + std::to_string(pid) + "/schedstat");
+  return static_cast<double>(std::strtoull(text.c_str(), nullptr, 10)) / 1e6;
+}
+
 /// Which rows of the screen the output wrote or erased (libvterm's parser on the output).
 class RowTracker {
  public:
@@ -392,9 +399,12 @@ void MeasureTorvelin(Figures& figures, const std::string& program) {
   // sent to the program waiting again with everything shown.
   for (int keys : {1000, 10000}) {
     std::string paste(static_cast<std::size_t>(keys), 'x');
+    double processor = ProcessorMs(session.Pid());
     Clock::time_point pasted = Clock::now();
     session.Type(paste);
     figures.Add("torvelin", "paste" + std::to_string(keys), session.WaitIdle(pasted).milliseconds);
+    figures.Add("torvelin", "paste cpu" + std::to_string(keys),
+                ProcessorMs(session.Pid()) - processor);
     session.Type("\x1b");  // Esc clears the answer
     session.WaitIdle(Clock::now());
   }
@@ -557,9 +567,10 @@ void PrintReport(const Figures& f, int rounds) {
     std::optional<double> ms = f.Get("torvelin", "paste" + std::to_string(keys));
     std::printf(
         "Pasting %d keys into an answer: waiting again %s ms after the first key "
-        "(%s us a key)\n",
+        "(%s us a key), %s ms of processor time\n",
         keys, Format(ms).c_str(),
-        Format(ms ? std::optional<double>(*ms * 1000 / keys) : std::nullopt).c_str());
+        Format(ms ? std::optional<double>(*ms * 1000 / keys) : std::nullopt).c_str(),
+        Format(f.Get("torvelin", "paste cpu" + std::to_string(keys))).c_str());
   }
   std::printf("\n| goal | figure | holds |\n|---|---|---|\n");
   int failed = 0;

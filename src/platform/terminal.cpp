@@ -190,7 +190,8 @@ struct Terminal::State {
   std::string startMargins;
 
   TerminalPicture shown;
-  TextScreen last;  // the model last shown: repainted after a resize
+  TextScreen last;                         // the model last shown: repainted after a resize
+  const TextScreen* lastSource = nullptr;  // the screen `last` was copied from
   KeyDecoder decoder;
   // How long after the last byte a pending Esc counts as the Esc key.
   const int escDelay = EscDelayMilliseconds(std::getenv("ESCDELAY"));
@@ -389,6 +390,7 @@ void Terminal::State::LeaveScreen() {
   out += marginsOn;
   Write(out);
   shown.Forget();
+  lastSource = nullptr;  // the next Show paints
   shown.blockCursor.reset();
   // TCSANOW, not TCSAFLUSH: waiting input is the type-ahead for the shell.
   tcsetattr(kInput, TCSANOW, &saved);
@@ -464,7 +466,10 @@ void Terminal::State::Write(const std::string& text) {
     if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
   }
   // Given up: what the terminal shows is unknown, a later paint sends everything.
-  if (done < text.size()) shown.Forget();
+  if (done < text.size()) {
+    shown.Forget();
+    lastSource = nullptr;
+  }
 }
 
 void Terminal::State::HandleSignals() {
@@ -580,8 +585,13 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
 Terminal::~Terminal() = default;
 
 void Terminal::Show(const TextScreen& screen) {
+  // The same screen without a change since it was shown (keys dropped from a full answer, say):
+  // nothing to compare or send, unless the terminal changed.
+  bool unchanged =
+      &screen == state_->lastSource && screen.Generation() == state_->last.Generation() && !resized;
   state_->last = screen;
-  state_->Paint();
+  state_->lastSource = &screen;
+  if (!unchanged) state_->Paint();
   // An end signal that came while the terminal did not take the output ends the program here,
   // once; the screens of the end itself are then shown without waiting long.
   if (endSignal && !state_->endThrown) {

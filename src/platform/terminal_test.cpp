@@ -328,6 +328,26 @@ INSTANTIATE_TEST_SUITE_P(Names, TerminalTypeTest,
                            return name;
                          });
 
+// Showing a screen that did not change is skipped; a change made only to the cursor's
+// visibility must still reach the terminal.
+TEST_F(TerminalTest, AScreenShownAgainSendsOnlyWhatChanged) {
+  auto draw = [](int shows) {
+    return [shows](Terminal& t) {
+      TextScreen screen;
+      screen.Write("Antwort");
+      for (int i = 0; i < shows; ++i) t.Show(screen);
+      screen.SetCursorVisible(false);
+      t.Show(screen);
+    };
+  };
+  Ended once = Run("", draw(1));
+  Ended often = Run("", draw(50));
+  ASSERT_EQ(once.status, 0);
+  ASSERT_EQ(often.status, 0);
+  EXPECT_TRUE(often.output == once.output);
+  EXPECT_NE(once.output.find("\x1b[?25l"), std::string::npos) << "the cursor was not hidden";
+}
+
 /// Eighty screens, each changing every cell: far more than a pseudo-terminal buffers.
 void ShowManyScreens(Terminal& terminal) {
   TextScreen screen;

@@ -46,7 +46,10 @@ class TextScreen {
   void ClearRow(int row);
   /// Cursor visibility and shape as first and last scan line (0-7 block, 6-7 underline).
   void SetCursor(bool visible, int firstScanLine, int lastScanLine);
-  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  void SetCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    ++generation_;
+  }
 
   const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
   /// The characters of one row (CP437), all 80 of them.
