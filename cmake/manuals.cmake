@@ -6,7 +6,9 @@ file(GLOB TORVELIN_MANUALS_DE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/de/*.1)
 # DOOM2, SERSETUP and IPXSETUP are the game start under other names, and so is their page.
 file(GLOB TORVELIN_MANUAL_LINKS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/links/*.1)
 install(FILES ${TORVELIN_MANUALS} ${TORVELIN_MANUAL_LINKS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${TORVELIN_MANUALS_DE} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+# A link resolves within its own language's tree: in German, `man DOOM2` shows the German page.
+install(FILES ${TORVELIN_MANUALS_DE} ${TORVELIN_MANUAL_LINKS}
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 
 if(TORVELIN_TESTS)
   # Every page renders without a warning, and after an install `man` finds it by name.

@@ -1,5 +1,6 @@
 # Renders each of PAGES with warnings on, installs BUILD into PREFIX and looks the pages up there;
-# each of LINKS, looked up by name, shows the page it points at.
+# each of LINKS, looked up by name in English and in German, shows the page it points at in
+# that language.
 foreach(page IN LISTS PAGES)
   execute_process(COMMAND man --warnings -E UTF-8 -l ${page}
                   OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE failed)
@@ -30,12 +31,25 @@ foreach(page IN LISTS PAGES)
     message(FATAL_ERROR "man does not find ${name} (${language}) in ${PREFIX}: '${found}'")
   endif()
 endforeach()
-foreach(link IN LISTS LINKS)
-  get_filename_component(name ${link} NAME_WE)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man
-                          man -L C --warnings ${name}
-                  OUTPUT_VARIABLE shown ERROR_VARIABLE warnings RESULT_VARIABLE failed)
-  if(failed OR NOT warnings STREQUAL "" OR NOT shown MATCHES "TORVELIN-START")
-    message(FATAL_ERROR "man ${name} does not show the game start's page:\n${warnings}")
+# A link found under a language shows that language's page of the game start.
+foreach(language C de)
+  set(expected ${PREFIX}/share/man/man1/torvelin-start.1)
+  if(language STREQUAL "de")
+    set(expected ${PREFIX}/share/man/de/man1/torvelin-start.1)
   endif()
+  foreach(link IN LISTS LINKS)
+    get_filename_component(name ${link} NAME_WE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man
+                            man -L ${language} -w ${name}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    if(failed OR NOT found STREQUAL expected)
+      message(FATAL_ERROR "man ${name} (${language}) finds '${found}', not ${expected}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man
+                            man -L ${language} --warnings ${name}
+                    OUTPUT_VARIABLE shown ERROR_VARIABLE warnings RESULT_VARIABLE failed)
+    if(failed OR NOT warnings STREQUAL "" OR NOT shown MATCHES "TORVELIN-START")
+      message(FATAL_ERROR "man ${name} (${language}) shows no game start page:\n${warnings}")
+    endif()
+  endforeach()
 endforeach()
