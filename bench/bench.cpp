@@ -95,6 +95,13 @@ Activity ActivityOf(pid_t pid) {
   }
 }
 
+/// How often the process has gone to sleep so far (voluntary context switches).
+long Sleeps(pid_t pid) {
+  std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  std::size_t at = status.find("voluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 24, nullptr, 10);
+}
+
 /// Peak resident set so far, in KiB (VmHWM).
 long PeakRssKib(pid_t pid) {
   std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
@@ -236,8 +243,10 @@ class Session {
         errno = 0;
         Fail(name_ + " ended early");
       }
-      if (activity == Activity::kWaitingForInput && !OutputWithin(Microseconds{5000}) &&
-          ActivityOf(pid_) == Activity::kWaitingForInput) {
+      // After keys were typed the program must have woken and gone to sleep again: the keys
+      // reach it a moment after they were sent, and until then it still waits from before.
+      if (activity == Activity::kWaitingForInput && Sleeps(pid_) > sleepsBeforeTyping_ &&
+          !OutputWithin(Microseconds{5000}) && ActivityOf(pid_) == Activity::kWaitingForInput) {
         idle.milliseconds = MillisecondsSince(since, now);
         break;
       }
@@ -288,6 +297,7 @@ class Session {
 
   /// Sends `bytes` as typed or pasted, reading the program's output meanwhile.
   void Type(std::string_view bytes) {
+    sleepsBeforeTyping_ = Sleeps(pid_);
     while (!bytes.empty()) {
       ssize_t written = write(master_, bytes.data(), bytes.size());
       if (written > 0) {
@@ -333,6 +343,7 @@ class Session {
   int slave_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  long sleepsBeforeTyping_ = -1;
   Clock::time_point start_;
   std::size_t bytes_ = 0;
   RowTracker rows_;
@@ -416,7 +427,9 @@ void MeasureListMove(Figures& figures, const std::string& program) {
   session.WaitIdle(session.Start());
   session.Type("\r");
   session.WaitIdle(Clock::now());
-  session.Type("s\r");
+  session.Type("s");  // one key at a time: each is taken before the next is sent
+  session.WaitIdle(Clock::now());
+  session.Type("\r");
   session.WaitIdle(Clock::now());
   Clock::time_point moved = Clock::now();
   session.Type(kDown);
@@ -543,19 +556,19 @@ void PrintReport(const Figures& f, int rounds) {
   row("whiptail --inputbox", "whiptail");
   row("torvelin /? (help notice, to its end)", "torvelin /?");
   row("torvelin, first question (work only)", "torvelin");
-  std::printf("\nStart-up pause of torvelin (a sleep after the report, not work): %s ms\n",
+  std::printf("\n- Start-up pause of torvelin (a sleep after the report, not work): %s ms\n",
               Format(f.Get("torvelin", "pause"), "%.0f").c_str());
-  std::printf("Bytes for one typed character: torvelin %s, dialog %s, whiptail %s\n",
+  std::printf("- Bytes for one typed character: torvelin %s, dialog %s, whiptail %s\n",
               Format(f.Get("torvelin", "char"), "%.0f").c_str(),
               Format(f.Get("dialog", "char"), "%.0f").c_str(),
               Format(f.Get("whiptail", "char"), "%.0f").c_str());
-  std::printf("One move in the savegame list: %s rows repainted, %s bytes\n",
+  std::printf("- One move in the savegame list: %s rows repainted, %s bytes\n",
               Format(f.Get("torvelin", "list rows"), "%.0f").c_str(),
               Format(f.Get("torvelin", "list bytes"), "%.0f").c_str());
   for (int mib : {8, 64}) {
     std::string s = " " + std::to_string(mib);
     std::printf(
-        "Patching a %d MiB executable: %s ms, peak RSS %s MB; cp of it: %s ms, %s MB; "
+        "- Patching a %d MiB executable: %s ms, peak RSS %s MB; cp of it: %s ms, %s MB; "
         "cp and a flush of the copy to disk: %s ms\n",
         mib, Format(f.Get("torvelin", "patch ms" + s)).c_str(),
         Format(Mb(f.Get("torvelin", "patch rss" + s))).c_str(),
@@ -566,7 +579,7 @@ void PrintReport(const Figures& f, int rounds) {
   for (int keys : {1000, 10000}) {
     std::optional<double> ms = f.Get("torvelin", "paste" + std::to_string(keys));
     std::printf(
-        "Pasting %d keys into an answer: waiting again %s ms after the first key "
+        "- Pasting %d keys into an answer: waiting again %s ms after the first key "
         "(%s us a key), %s ms of processor time\n",
         keys, Format(ms).c_str(),
         Format(ms ? std::optional<double>(*ms * 1000 / keys) : std::nullopt).c_str(),
