@@ -25,6 +25,19 @@ inline Answers DirectNormalGame() {
   };
 }
 
+/// A level warp with every default, the further switches opened with every one of them left at
+/// its default, and the chat macro editor asked for.
+inline Answers ToTheChatMacroEditor() {
+  using namespace prompts;
+  return {
+      {kGameType, "N"},   {kStartMode, "L"},      {kStartLevel, ""},   {kSkill, ""},
+      {kMonstersOff, ""}, {kRespawnMonsters, ""}, {kFastMonsters, ""}, {kOtherSwitches, "J"},
+      {kTurbo, ""},       {kJoystick, ""},        {kMouse, ""},        {kSound, ""},
+      {kMusic, ""},       {kEffects, ""},         {kRecordDemo, ""},   {kLoadWad, ""},
+      {kChatMacros, "J"},
+  };
+}
+
 /// Answers each prompt in turn; a failure names the prompt that did not come.
 inline ::testing::AssertionResult Answer(PtySession& session, const Answers& answers) {
   for (const auto& [prompt, answer] : answers) {

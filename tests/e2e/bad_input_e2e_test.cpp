@@ -34,15 +34,6 @@ const std::string kGameDirPrompt = "Bitte geben Sie das DOOM2-Verzeichnis ein : 
 // Input that a slow machine takes long to work through gets this long.
 constexpr Timeout kSlowInput{60000};
 
-// The walk from the first question into the chat macro editor, every other answer the default.
-const Answers kToTheChatMacroEditor = {
-    {kGameType, "N"},   {kStartMode, "L"},      {kStartLevel, ""},   {kSkill, ""},
-    {kMonstersOff, ""}, {kRespawnMonsters, ""}, {kFastMonsters, ""}, {kOtherSwitches, "J"},
-    {kTurbo, ""},       {kJoystick, ""},        {kMouse, ""},        {kSound, ""},
-    {kMusic, ""},       {kEffects, ""},         {kRecordDemo, ""},   {kLoadWad, ""},
-    {kChatMacros, "J"},
-};
-
 std::string MacroLine(int number, const std::string& text) {
   return "chatmacro" + std::to_string(number % 10) + "\t\t\"" + text + "\"";
 }
@@ -132,7 +123,7 @@ BadInput ConfigRow(const char* name, Content content, std::string firstEntry, in
         installation.WriteGameFile("DEFAULT.CFG", content());
       },
       [firstEntry, entries, keys](PtySession& session, GameInstallation&) {
-        ASSERT_TRUE(Answer(session, kToTheChatMacroEditor));
+        ASSERT_TRUE(Answer(session, ToTheChatMacroEditor()));
         const VirtualTerminal& screen = session.Screen();
         ASSERT_TRUE(session.WaitForText(25, kChatMacroFooter, kSlowInput)) << screen.Dump();
         ASSERT_TRUE(session.WaitUntil([&] {

@@ -32,18 +32,6 @@ const std::string kFooter =
 constexpr CellColours kNormal{7, 0, false};
 constexpr CellColours kHighlight{15, 4, false};
 
-// A normal game from a level warp with every default, the further switches opened and every
-// one of them left at its default, and the chat macro editor asked for.
-Answers ToTheChatMacroEditor() {
-  return {
-      {kGameType, "N"},   {kStartMode, "L"},      {kStartLevel, ""},   {kSkill, ""},
-      {kMonstersOff, ""}, {kRespawnMonsters, ""}, {kFastMonsters, ""}, {kOtherSwitches, "J"},
-      {kTurbo, ""},       {kJoystick, ""},        {kMouse, ""},        {kSound, ""},
-      {kMusic, ""},       {kEffects, ""},         {kRecordDemo, ""},   {kLoadWad, ""},
-      {kChatMacros, "J"},
-  };
-}
-
 const Macros kMacros = {"Moin!",    "Hallo", "Hilfe!", "Ja",       "Nein",
                         "no macro", "Rauf",  "Runter", "no macro", ""};
 

@@ -34,6 +34,15 @@ std::string DirectoryText(const std::filesystem::path& directory) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root,
+                                              const std::string& name) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == name) found.push_back(entry.path());
+  }
+  return found;
+}
+
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = ::testing::TempDir() + "torvelin-e2e-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -29,6 +29,11 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
+/// The files named `name` anywhere below `root`: what a shell would leave behind had it run a
+/// command planted in a directory name ("$(touch x)").
+std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root,
+                                              const std::string& name);
+
 /// What goes into the copy's configuration block (CP437 texts).
 struct BlockValues {
   std::string gameDir;

@@ -185,15 +185,6 @@ std::vector<std::string> CommandsTheShellRan(PtySession& shell, const fs::path& 
   return commands;
 }
 
-/// Files named "pwned" anywhere below `root`.
-std::vector<fs::path> PwnedFiles(const fs::path& root) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().filename() == "pwned") found.push_back(entry.path());
-  }
-  return found;
-}
-
 /// The confirmation below the game directory answer.
 std::vector<std::string> Confirmation(const std::string& shownDirectory) {
   return {"", "Das Verzeichnis " + UpperCaseAtoZ(shownDirectory) + " wird eingetragen.", "",
@@ -304,7 +295,7 @@ TEST_P(WrongOwnDirE2eTest, AsksBothDirectoriesPatchesBothAndRestartsThere) {
             (std::vector<std::string>{
                 "torvelin", "cd -- '" + installation.Root().string() + GetParam().cdLineTail,
                 "./torvelin"}));
-  EXPECT_EQ(PwnedFiles(installation.Root()), std::vector<fs::path>{});
+  EXPECT_EQ(FilesNamed(installation.Root(), "pwned"), std::vector<fs::path>{});
   EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), "command not found"));
 }
 

@@ -65,16 +65,6 @@ bool EverShowedRowContaining(const VirtualTerminal& screen, const std::string& t
   return false;
 }
 
-/// Files named "x" anywhere below `root`: what "$(touch x)" in a directory name would make if a
-/// shell ran it.
-std::vector<fs::path> FilesNamedX(const fs::path& root) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().filename() == "x") found.push_back(entry.path());
-  }
-  return found;
-}
-
 struct ShellCase {
   const char* name;
   std::vector<std::string> argv;  // interactive, without the user's start files
@@ -289,7 +279,7 @@ TEST_P(ShellHandoverE2eTest, TheShellFunctionStartsTheGameAndTheRestart) {
   shell.Type("\x03");
   ASSERT_TRUE(shell.WaitForPrompt(kPrompt)) << screen.Dump();
   ASSERT_TRUE(fixture.Run("true"));
-  EXPECT_EQ(FilesNamedX(installation.Root()), std::vector<fs::path>{});
+  EXPECT_EQ(FilesNamed(installation.Root(), "x"), std::vector<fs::path>{});
   EXPECT_FALSE(EverShowedRowContaining(screen, kOverflow)) << screen.Dump();
 }
 

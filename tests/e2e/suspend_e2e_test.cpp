@@ -72,17 +72,6 @@ std::string Keys(Key key, int times = 1) {
 const std::array<std::string, 10> kMacros = {"Moin!",  "Hallo", "Ja",     "Nein", "Rauf",
                                              "Runter", "Links", "Rechts", "Gut",  "Los"};
 
-/// A level warp with every default and the chat macros asked for.
-Answers ToTheChatMacros() {
-  return {
-      {kGameType, "N"},   {kStartMode, "L"},      {kStartLevel, ""},   {kSkill, ""},
-      {kMonstersOff, ""}, {kRespawnMonsters, ""}, {kFastMonsters, ""}, {kOtherSwitches, "J"},
-      {kTurbo, ""},       {kJoystick, ""},        {kMouse, ""},        {kSound, ""},
-      {kMusic, ""},       {kEffects, ""},         {kRecordDemo, ""},   {kLoadWad, ""},
-      {kChatMacros, "J"},
-  };
-}
-
 class SuspendE2eTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(SuspendE2eTest, StopAndFgRestoreTheTerminalRepaintAndKeepEveryKey) {
@@ -157,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "torvelin",
             [](PtySession& s) {
-              if (!Answer(s, ToTheChatMacros()) || !s.WaitForText(5, " 0 Moin!")) {
+              if (!Answer(s, ToTheChatMacroEditor()) || !s.WaitForText(5, " 0 Moin!")) {
                 return false;
               }
               s.Press(Key::kInsert);
@@ -177,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "torvelin",
                  [](PtySession& s) {
-                   return Answer(s, ToTheChatMacros()) && s.WaitForText(4, "Taste für abbruch...");
+                   return Answer(s, ToTheChatMacroEditor()) &&
+                          s.WaitForText(4, "Taste für abbruch...");
                  },
                  "", "\r",
                  // The key ends the program; the shell's prompt follows.
