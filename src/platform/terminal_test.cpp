@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,8 +13,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host_fixtures.h"
@@ -42,6 +45,25 @@ extern "C" int tcsetattr(int fd, int actions, const termios* modes) {
 namespace torvelin {
 namespace {
 
+/// Polls `state` until it holds; false after 20 s.
+bool WaitFor(const std::function<bool()>& state) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+/// The line of /proc/<pid>/syscall while `pid` sleeps in ppoll (it names the call's arguments,
+/// so two waits from different places differ); empty otherwise.
+std::string SleepingInPpoll(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string line;
+  std::getline(file, line);
+  return line.starts_with(std::to_string(SYS_ppoll) + " ") ? line : std::string();
+}
+
 struct ChildOptions {
   std::string term = "xterm";
   /// The child's terminal descriptors are non-blocking, as an earlier program may leave them.
@@ -69,14 +91,13 @@ class TerminalTest : public testing::PseudoTerminalTest {
       return -1;
     }
     // The typed bytes reach the input queue a moment after the write; the child must find them.
-    for (int i = 0, waiting = 0; i < 500; ++i) {
-      if (::ioctl(slave, FIONREAD, &waiting) != 0 || waiting >= static_cast<int>(typed.size())) {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!typed.empty() && !WaitFor([&] { return Queued() >= static_cast<int>(typed.size()); })) {
+      ADD_FAILURE() << "the typed bytes did not reach the input queue";
+      return -1;
     }
     pid_t pid = ::fork();
     if (pid == 0) {
+      rawBeforeTheHandlers = false;  // the test's own mode changes do not count
       int tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
       if (tty < 0 || ::dup2(tty, STDIN_FILENO) < 0 || ::dup2(tty, STDOUT_FILENO) < 0) _exit(3);
       if (options.nonBlocking) ::fcntl(tty, F_SETFL, ::fcntl(tty, F_GETFL) | O_NONBLOCK);
@@ -108,12 +129,12 @@ class TerminalTest : public testing::PseudoTerminalTest {
   Ended Collect(pid_t pid, std::chrono::milliseconds limit, const std::string& later = {},
                 std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     Ended ended;
+    if (pid <= 0) return ended;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool laterTyped = later.empty();
     int status = 0;
     for (;;) {
-      int waiting = 0;
-      if (!laterTyped && ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0) {
+      if (!laterTyped && ChildTookEverything()) {
         std::this_thread::sleep_for(pause);
         laterTyped =
             ::write(master, later.data(), later.size()) == static_cast<ssize_t>(later.size());
@@ -158,14 +179,70 @@ class TerminalTest : public testing::PseudoTerminalTest {
     return Collect(StartChild(typed, use), std::chrono::seconds(20), later, pause).status;
   }
 
-  /// What waits in the terminal's input queue for the shell.
+  /// What waits in the terminal's input queue for the shell, read without canonical mode as a
+  /// shell's line editor reads it: in canonical mode a read sees no text without a line end.
   std::string Waiting() {
     std::string input;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(slave, buffer, sizeof buffer)) > 0;) {
-      input.append(buffer, static_cast<std::size_t>(got));
-    }
+    WithoutCanonicalMode([&] {
+      char buffer[256];
+      for (ssize_t got; (got = ::read(slave, buffer, sizeof buffer)) > 0;) {
+        input.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
     return input;
+  }
+
+  /// The number of bytes in the input queue. In canonical mode FIONREAD counts complete lines
+  /// only, so the count is taken with canonical mode off for the moment.
+  int Queued() {
+    int waiting = -1;
+    WithoutCanonicalMode([&] {
+      if (::ioctl(slave, FIONREAD, &waiting) != 0) waiting = -1;
+    });
+    return waiting;
+  }
+
+  /// Whether the child has the terminal in raw mode and has read all that was typed.
+  bool ChildTookEverything() {
+    termios modes{};
+    int waiting = -1;
+    return ::tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) == 0 &&
+           ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0;
+  }
+
+  /// Runs `use` with canonical mode off on the slave side, then puts the modes back.
+  void WithoutCanonicalMode(const std::function<void()>& use) {
+    termios modes{};
+    if (::tcgetattr(slave, &modes) != 0 || (modes.c_lflag & ICANON) == 0) {
+      use();
+      return;
+    }
+    termios plain = modes;
+    plain.c_lflag &= ~tcflag_t{ICANON};
+    plain.c_cc[VMIN] = 0;
+    plain.c_cc[VTIME] = 0;
+    ::tcsetattr(slave, TCSANOW, &plain);
+    use();
+    ::tcsetattr(slave, TCSANOW, &modes);
+  }
+
+  /// Whether the child's output fills the pseudo-terminal's buffer (the test reads none of it).
+  bool OutputIsFull() {
+    pollfd room{slave, POLLOUT, 0};
+    return ::poll(&room, 1, 0) == 0;
+  }
+
+  /// Reads and drops what the child drew so far; true when it held `text`.
+  bool DrainShowed(std::string_view text) {
+    bool showed = false;
+    for (pollfd output{master, POLLIN, 0}; ::poll(&output, 1, 0) > 0;) {
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      showed = showed || std::string_view(buffer, static_cast<std::size_t>(got)).find(text) !=
+                             std::string_view::npos;
+    }
+    return showed;
   }
 };
 
@@ -376,7 +453,14 @@ TEST_F(TerminalTest, NonBlockingOutputLosesNothingWhenTheReaderIsSlow) {
                            t.ReadKey();
                          },
                          {.nonBlocking = true});
-  ::usleep(300'000);  // the reader stalls while the buffer fills
+  ASSERT_GT(pid, 0);
+  // The reader stalls until the child can go no further: it waits for room, or it has ended.
+  EXPECT_TRUE(WaitFor([&] {
+    siginfo_t info{};
+    return !SleepingInPpoll(pid).empty() ||
+           (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid);
+  }));
   Ended slow = Collect(pid, std::chrono::seconds(20));
   ASSERT_EQ(slow.status, 0);
   EXPECT_GT(prompt.output.size(), 100'000u);
@@ -404,20 +488,27 @@ TEST_F(TerminalTest, AnEndSignalEndsAWriteToAStalledTerminal) {
                             : StartChild("", [](Terminal& t) {
                                 for (;;) ShowManyScreens(t);
                               });
+      ASSERT_GT(pid, 0);
+      std::string keyWait;  // where the child sleeps while it waits for a key
       if (inKeyWait) {
-        // Take what it drew, fill the terminal's output so that nothing more fits, then make
-        // it repaint.
-        for (pollfd output{master, POLLIN, 0}; ::poll(&output, 1, 300) > 0;) {
-          char buffer[4096];
-          if (::read(master, buffer, sizeof buffer) <= 0) break;
-        }
+        // Take what it drew until it waits for a key, fill the terminal's output so that
+        // nothing more fits, then make it repaint.
+        bool drawn = false;
+        ASSERT_TRUE(WaitFor([&] {
+          drawn = DrainShowed("Frage") || drawn;
+          keyWait = SleepingInPpoll(pid);
+          return drawn && !keyWait.empty();
+        })) << "the child should wait for a key";
         const std::string filler(4096, 'x');
         while (::write(slave, filler.data(), filler.size()) > 0) {
         }
         ::kill(pid, SIGWINCH);
       }
-      ::usleep(300'000);  // the child now waits for the terminal to take its output
-      ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the child should still be writing";
+      // The child now waits for the terminal to take its output.
+      ASSERT_TRUE(WaitFor([&] {
+        const std::string sleeping = SleepingInPpoll(pid);
+        return OutputIsFull() && !sleeping.empty() && sleeping != keyWait;
+      })) << "the child should wait for the terminal";
       ::kill(pid, signo);
       int status = 0;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
