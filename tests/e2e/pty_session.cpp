@@ -411,8 +411,15 @@ bool PtySession::WaitUntil(const std::function<bool()>& done, Timeout timeout) {
 
 bool PtySession::WatchUntil(const std::function<bool()>& done, Timeout timeout) {
   const auto deadline = Clock::now() + timeout;
-  ReadAvailable(0);
-  while (!done()) {
+  // On a busy machine one read can hold the watched screen and the next one as well: `done` is
+  // looked at after every piece of output, not only after each read.
+  bool met = done();
+  screen_.SetPieceObserver([&] { met = met || done(); });
+  struct Unobserve {
+    VirtualTerminal& screen;
+    ~Unobserve() { screen.SetPieceObserver({}); }
+  } unobserve{screen_};
+  while (!met) {
     if (Clock::now() >= deadline) return false;
     ReadAvailable(std::min(MillisecondsLeft(deadline), 20));
   }

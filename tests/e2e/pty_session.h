@@ -64,7 +64,8 @@ class PtySession {
   /// Reads output until the program is idle.
   bool WaitForIdle(Timeout timeout = kDefaultTimeout);
   /// Reads output until `done()` holds, idle or not: only for a screen that passes by while the
-  /// program works on (the start-up report), never for one the program waits on.
+  /// program works on (the start-up report), never for one the program waits on. `done()` is
+  /// looked at after every piece of output, so a screen replaced within one read is still seen.
   bool WatchUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
   /// Row `row` (1-based) shows `text` somewhere.
   bool WaitForText(int row, std::string_view text, Timeout timeout = kDefaultTimeout);

@@ -156,6 +156,7 @@ void VirtualTerminal::Feed(std::string_view bytes) {
     const std::size_t end = bytes[i] == '\n' ? i + 1 : i;
     vterm_input_write(impl_->vt, bytes.data() + start, end - start);
     Remember();
+    if (pieceObserver_) pieceObserver_();
     start = end;
   }
   if (start < bytes.size()) {
@@ -163,6 +164,7 @@ void VirtualTerminal::Feed(std::string_view bytes) {
   }
   vterm_screen_flush_damage(impl_->screen);
   Remember();
+  if (pieceObserver_) pieceObserver_();
 }
 
 void VirtualTerminal::Remember() {

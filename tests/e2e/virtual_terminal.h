@@ -85,6 +85,10 @@ class VirtualTerminal {
   /// The bytes a real terminal sends for `key` in its current keypad and cursor-key modes.
   std::string EncodeKey(Key key);
 
+  /// Called after each piece of output (up to an escape sequence or a line end) is interpreted,
+  /// so that a watcher sees a screen that one burst draws and replaces again; empty for none.
+  void SetPieceObserver(std::function<void()> observer) { pieceObserver_ = std::move(observer); }
+
   /// Where answers to the program's terminal queries go; without a sink they are dropped.
   void SetAnswerSink(std::function<void(std::string_view)> sink) { answerSink_ = std::move(sink); }
 
@@ -94,6 +98,7 @@ class VirtualTerminal {
   std::unique_ptr<Impl> impl_;
   std::vector<ScreenRows> history_;
   std::function<void(std::string_view)> answerSink_;
+  std::function<void()> pieceObserver_;
 };
 
 }  // namespace torvelin::e2e
