@@ -55,13 +55,36 @@ bool WaitFor(const std::function<bool()>& state) {
   return true;
 }
 
-/// The line of /proc/<pid>/syscall while `pid` sleeps in ppoll (it names the call's arguments,
-/// so two waits from different places differ); empty otherwise.
-std::string SleepingInPpoll(pid_t pid) {
+/// The line of /proc/<pid>/syscall while `pid` sleeps in a system call (it names the call and
+/// its arguments, so two waits from different places differ); empty while it runs or has ended.
+std::string SleepingIn(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  std::getline(stat, fields);
+  const std::size_t name = fields.rfind(')');
+  if (name == std::string::npos || fields.compare(name, 3, ") S") != 0) return {};
   std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
   std::string line;
   std::getline(file, line);
-  return line.starts_with(std::to_string(SYS_ppoll) + " ") ? line : std::string();
+  return !line.empty() && line[0] >= '0' && line[0] <= '9' ? line : std::string();
+}
+
+/// Whether `signo` was sent to `pid` and not yet delivered.
+bool SignalPending(pid_t pid, int signo) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signo - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if (std::strtoull(line.c_str() + 7, nullptr, 16) & bit) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a /proc/<pid>/syscall line is a write, or a poll as for room to write.
+bool WaitsToWrite(const std::string& sleeping) {
+  return sleeping.starts_with(std::to_string(SYS_write) + " ") ||
+         sleeping.starts_with(std::to_string(SYS_ppoll) + " ");
 }
 
 struct ChildOptions {
@@ -224,12 +247,6 @@ class TerminalTest : public testing::PseudoTerminalTest {
     ::tcsetattr(slave, TCSANOW, &plain);
     use();
     ::tcsetattr(slave, TCSANOW, &modes);
-  }
-
-  /// Whether the child's output fills the pseudo-terminal's buffer (the test reads none of it).
-  bool OutputIsFull() {
-    pollfd room{slave, POLLOUT, 0};
-    return ::poll(&room, 1, 0) == 0;
   }
 
   /// Reads and drops what the child drew so far; true when it held `text`.
@@ -457,7 +474,7 @@ TEST_F(TerminalTest, NonBlockingOutputLosesNothingWhenTheReaderIsSlow) {
   // The reader stalls until the child can go no further: it waits for room, or it has ended.
   EXPECT_TRUE(WaitFor([&] {
     siginfo_t info{};
-    return !SleepingInPpoll(pid).empty() ||
+    return WaitsToWrite(SleepingIn(pid)) ||
            (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
             info.si_pid == pid);
   }));
@@ -496,18 +513,29 @@ TEST_F(TerminalTest, AnEndSignalEndsAWriteToAStalledTerminal) {
         bool drawn = false;
         ASSERT_TRUE(WaitFor([&] {
           drawn = DrainShowed("Frage") || drawn;
-          keyWait = SleepingInPpoll(pid);
+          keyWait = SleepingIn(pid);
           return drawn && !keyWait.empty();
         })) << "the child should wait for a key";
+        // The kernel may make room again after the filler was refused; a repaint that still
+        // fitted brings the child back to its key wait, and then the round is repeated.
         const std::string filler(4096, 'x');
-        while (::write(slave, filler.data(), filler.size()) > 0) {
+        bool stalled = false;
+        for (int round = 0; round < 100 && !stalled; ++round) {
+          while (::write(slave, filler.data(), filler.size()) > 0) {
+          }
+          ::kill(pid, SIGWINCH);
+          ASSERT_TRUE(WaitFor([&] {
+            const std::string sleeping = SleepingIn(pid);
+            stalled = WaitsToWrite(sleeping) && sleeping != keyWait;
+            return stalled || (sleeping == keyWait && !SignalPending(pid, SIGWINCH));
+          })) << "the child should repaint";
         }
-        ::kill(pid, SIGWINCH);
+        ASSERT_TRUE(stalled) << "the repaint always fitted";
       }
       // The child now waits for the terminal to take its output.
       ASSERT_TRUE(WaitFor([&] {
-        const std::string sleeping = SleepingInPpoll(pid);
-        return OutputIsFull() && !sleeping.empty() && sleeping != keyWait;
+        const std::string sleeping = SleepingIn(pid);
+        return WaitsToWrite(sleeping) && sleeping != keyWait;
       })) << "the child should wait for the terminal";
       ::kill(pid, signo);
       int status = 0;
