@@ -22,7 +22,8 @@ function torvelin --description 'Start torvelin, then change directory and run w
         end <$handover
         rm -f -- $handover
         if test -n "$records[1]"
-            cd -- $records[1]; or return 1
+            # builtin: a cd function of the user's (a directory jumper) must not take this one.
+            builtin cd -- $records[1]; or return 1
         end
         switch "$records[2]"
             case restart

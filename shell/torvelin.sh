@@ -29,7 +29,8 @@ torvelin() {
     _torvelin_dir=${_torvelin_dir%x}
     _torvelin_kind=$(printf '%b' "$_torvelin_kind")
     if [ -n "$_torvelin_dir" ]; then
-      cd -- "$_torvelin_dir" || return
+      # command: a cd function of the user's (a directory jumper) must not take this one.
+      command cd -- "$_torvelin_dir" || return
     fi
     case $_torvelin_kind in
       restart)

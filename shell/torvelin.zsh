@@ -28,7 +28,8 @@ torvelin() {
     dir=${dir%x}
     kind=$(printf '%b' "$kind")
     if [[ -n $dir ]]; then
-      cd -- "$dir" || return
+      # builtin: a cd function of the user's (a directory jumper) must not take this one.
+      builtin cd -- "$dir" || return
     fi
     case $kind in
       restart)

@@ -90,10 +90,16 @@ std::string ShellQuoted(const std::string& text) {
 // started it, so that shell must find them: the demo's bin directory, which holds the game start
 // under the game's names, goes on its PATH.
 std::string DemoShellStartup(const fs::path& binDir) {
-  return "# Shell for the demo installation: the program and the game start on PATH.\n"
+  // The shell function takes the hand-over as an installed copy would, so the demo also plays
+  // where the kernel refuses to store keystrokes.
+  return "# Shell for the demo installation: the program and the game start on PATH, and the\n"
+         "# program's shell function in place.\n"
          "PATH=" +
          ShellQuoted(binDir.string()) +
          ":\"$PATH\"\n"
+         ". " +
+         ShellQuoted(TORVELIN_SHELL_FUNCTION) +
+         "\n"
          "PS1='(torvelin-demo) \\w\\$ '\n"
          "echo 'Demo-Installation: torvelin startet; \"exit\" beendet diese Shell.'\n"
          "torvelin\n";

@@ -53,9 +53,12 @@ class DemoE2eTest : public ::testing::Test {
   const std::filesystem::path demo = work.Path() / "demo";
 };
 
-TEST_F(DemoE2eTest, DemoShellStartsTheProgramAndRunsWhatItLeaves) {
+// The demo shell has the program's shell function in place, so what the program leaves runs
+// also where the kernel refuses to store keystrokes.
+TEST_F(DemoE2eTest, DemoShellStartsTheProgramAndRunsWhatItLeavesAlsoWhereKeystrokesAreRefused) {
   SessionOptions options;
   options.environment = WithoutDisplay();
+  options.refuseKeystrokeInjection = true;
   PtySession shell({"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
   ExpectGameStartRefusedForWantOfADisplay(shell);
 }

@@ -70,20 +70,23 @@ struct ShellCase {
   std::vector<std::string> argv;  // interactive, without the user's start files
   const char* functionFile;       // the shell function for it, in <prefix>/share/torvelin
   const char* source;             // the shell's command to read a file
+  const char* userCd;             // a cd function of the user's that changes no directory
 };
 
 void PrintTo(const ShellCase& shellCase, std::ostream* out) {
   *out << shellCase.name;
 }
 
-const ShellCase kBash{"Bash", {"bash", "--norc", "--noprofile", "-i"}, "torvelin.bash", "."};
-const ShellCase kDash{"Dash", {"dash", "-i"}, "torvelin.sh", "."};
-const ShellCase kZsh{"Zsh", {"zsh", "-f", "-i"}, "torvelin.zsh", "."};
+const ShellCase kBash{
+    "Bash", {"bash", "--norc", "--noprofile", "-i"}, "torvelin.bash", ".", "cd() { :; }"};
+const ShellCase kDash{"Dash", {"dash", "-i"}, "torvelin.sh", ".", "cd() { :; }"};
+const ShellCase kZsh{"Zsh", {"zsh", "-f", "-i"}, "torvelin.zsh", ".", "cd() { :; }"};
 const ShellCase kFish{
     "Fish",
     {"fish", "--no-config", "-i", "-C", "function fish_prompt; printf '%s$ ' E2E; end"},
     "torvelin.fish",
-    "source"};
+    "source",
+    "function cd; end"};
 
 /// A game installation with the stand-ins of the game commands and an installed copy of the
 /// shell functions, and a shell started in its root.
@@ -244,6 +247,9 @@ TEST_P(ShellHandoverE2eTest, RefusedKeystrokesShowLinesThatStartTheGameWhenTyped
 TEST_P(ShellHandoverE2eTest, TheShellFunctionStartsTheGameAndTheRestart) {
   ShellFixture fixture("it's a ;$(touch x) dir");
   ASSERT_TRUE(fixture.StartShell(GetParam(), true, true));
+  // A cd of the user's own (a directory jumper, say) does not take the function's change of
+  // directory.
+  ASSERT_TRUE(fixture.Run(GetParam().userCd));
   PtySession& shell = *fixture.shell;
   const VirtualTerminal& screen = shell.Screen();
   const GameInstallation& installation = fixture.installation;
