@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -263,6 +264,17 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     screen_.SetAnswerSink([this](std::string_view answer) { Write(answer); });
   }
 
+  // The session's own temporary directory, unless the test names one: what the programs leave
+  // there when the session is killed (hand-over files, private directories) goes with it.
+  bool tmpdirGiven = false;
+  for (const auto& entry : options.environment)
+    tmpdirGiven = tmpdirGiven || entry.first == "TMPDIR";
+  if (!tmpdirGiven) {
+    std::string pattern = "/tmp/torvelin-session-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+    sessionTemp_ = pattern;
+    options.environment.emplace_back("TMPDIR", sessionTemp_);
+  }
   std::vector<std::string> environment = ChildEnvironment(options);
   std::vector<char*> argvPointers = CStrings(argv);
   std::vector<char*> envPointers = CStrings(environment);
@@ -294,6 +306,10 @@ PtySession::~PtySession() {
   KillSession();
   close(master_);
   close(slave_);
+  if (!sessionTemp_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(sessionTemp_, ignored);
+  }
 }
 
 void PtySession::KillSession() {

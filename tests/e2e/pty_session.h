@@ -111,6 +111,7 @@ class PtySession {
   void KillSession();
 
   VirtualTerminal screen_;
+  std::string sessionTemp_;  // the children's TMPDIR, removed with the session
   int master_ = -1;
   int slave_ = -1;
   std::string slaveName_;
