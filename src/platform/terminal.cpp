@@ -134,6 +134,12 @@ class SignalsHeld {
     for (const HandledSignal& signal : kHandledSignals) sigdelset(&waiting, signal.signo);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  /// Delivers the handled signals that are pending now, then holds them again.
+  void LetIn() const {
+    sigset_t now;
+    sigprocmask(SIG_SETMASK, &waiting, &now);
+    sigprocmask(SIG_SETMASK, &now, nullptr);
+  }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -541,6 +547,10 @@ void Terminal::State::FillQueue() {
     if (ready == 0) {
       keys = decoder.Timeout();
     } else {
+      // A signal that came with the key stays held when ppoll reports the key: let it in
+      // first, so that a key typed after Ctrl-C is left for the shell.
+      held.LetIn();
+      HandleSignals();
       // One byte at a time, so that keys typed ahead stay in the terminal's input queue, where
       // the type-ahead counts them and the shell gets them after the end, as from the BIOS buffer.
       char byte = 0;

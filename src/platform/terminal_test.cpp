@@ -324,6 +324,21 @@ TEST_F(TerminalTest, TheSignalHandlersAreInPlaceBeforeTheTerminalGoesRaw) {
             0);
 }
 
+// An end signal that arrives together with a key (Ctrl-C, then the next command typed fast)
+// ends the program before it takes the key; the key stays for the shell.
+TEST_F(TerminalTest, AnEndSignalPendingWithAKeyEndsBeforeTheKeyIsTaken) {
+  Ended ended = Run("x", [](Terminal& t) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    ::kill(::getpid(), SIGTERM);  // pending when the wait finds the key
+    t.ReadKey();
+  });
+  EXPECT_EQ(ended.status, kSignalStatus + SIGTERM);
+  EXPECT_EQ(Waiting(), "x");
+}
+
 TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {
   termios before{};
   ASSERT_EQ(::tcgetattr(slave, &before), 0);
