@@ -3,8 +3,15 @@
 // cable (through the IRQ the driver would use) and over IPX; the engines meet as two players.
 
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,9 +249,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A modem game has no partner question: the answering side takes calls on the fixed port, so
 // the forms of the number are tried one after the other on it.
+/// Gives this process (and what it starts) a loopback of its own, so that a fixed port is not
+/// shared with test runs going on beside it; false where the system does not allow it, and the
+/// machine's loopback stays in use.
+bool OwnLoopback() {
+  if (::unshare(CLONE_NEWNET) != 0) return false;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq request{};
+  std::snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
+  const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 &&
+                  (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+  if (fd >= 0) ::close(fd);
+  return up;
+}
+
 TEST(ModemPair, TheDiallingStandInReachesTheAnsweringOneThroughDosboxModems) {
   ScratchDirectory scratch;
   const int port = gamestart::kDefaultNetworkPort;
+  if (!OwnLoopback()) std::cerr << "no loopback of its own: port " << port << " is shared\n";
   struct Case {
     std::string number;
     bool throughProgram;
