@@ -3,15 +3,12 @@
 #include <cctype>
 #include <string_view>
 
+#include "gamestart/trimmed.h"
+
 namespace torvelin::gamestart {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  const std::string_view blanks = " \t";
-  std::size_t start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -31,7 +28,7 @@ bool IsPassedOver(std::string_view line) {
 BatchCommand ReadBatchCommand(const std::vector<std::string>& lines) {
   BatchCommand result;
   for (const std::string& line : lines) {
-    std::string_view trimmed = Trimmed(line);
+    std::string_view trimmed = Trimmed(line, kBlanks);
     if (IsPassedOver(trimmed)) continue;
     auto command = CommandFromLine(trimmed);
     if (!command) return {BatchCommand::Fault::kOtherLine, std::nullopt, line};

@@ -4,21 +4,18 @@
 #include <ostream>
 #include <string>
 
+#include "gamestart/trimmed.h"
+
 namespace torvelin::gamestart {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  const std::string_view blanks = " \t\r";
-  std::size_t start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
+constexpr std::string_view kBlanks = " \t\r";
 
 }  // namespace
 
 std::optional<Partner> ParsePartnerAnswer(std::string_view answer) {
-  answer = Trimmed(answer);
+  answer = Trimmed(answer, kBlanks);
   if (answer.empty()) return Partner{true, {"", kDefaultNetworkPort}};
   if (answer.front() == ':' && answer.find(':', 1) == std::string_view::npos) {
     // ":PORT" waits on a port of the user's choosing; a host is needed to make a valid address.
