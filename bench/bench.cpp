@@ -51,6 +51,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Microseconds = std::chrono::microseconds;
 
+/// A span as ppoll's time limit, whole seconds apart from the rest.
+timespec WaitLimit(Microseconds span) {
+  return timespec{static_cast<time_t>(span.count() / 1'000'000),
+                  static_cast<long>(span.count() % 1'000'000) * 1000};
+}
+
 double MillisecondsSince(Clock::time_point start, Clock::time_point end = Clock::now()) {
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
@@ -333,7 +339,7 @@ class Session {
   /// Whether more output arrives within `ms` (the pseudo-terminal hands it on asynchronously).
   bool OutputWithin(Microseconds wait) {
     pollfd in{master_, POLLIN, 0};
-    timespec timeout{0, static_cast<long>(wait.count()) * 1000};
+    const auto timeout = WaitLimit(wait);
     if (ppoll(&in, 1, &timeout, nullptr) <= 0) return false;
     return Drain();  // after the end the closed side reads as an error at once
   }

@@ -30,6 +30,13 @@
 namespace torvelin {
 namespace {
 
+/// A span as the time-limit argument of ppoll and sigtimedwait; a negative span as none left.
+timespec WaitLimit(std::chrono::nanoseconds span) {
+  const long long total = span.count() > 0 ? span.count() : 0;
+  return timespec{static_cast<time_t>(total / 1'000'000'000),
+                  static_cast<long>(total % 1'000'000'000)};
+}
+
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
@@ -458,14 +465,12 @@ void Terminal::State::Write(const std::string& text) {
     if (written < 0 && errno == EINTR) continue;
     if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;  // hung up
     // The terminal's buffer is full: wait until it takes more. End signals interrupt the wait.
-    timespec left{};
+    auto rest = std::chrono::nanoseconds::zero();
     if (endWriteDeadline) {
-      auto rest =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(*endWriteDeadline - Clock::now());
+      rest = std::chrono::duration_cast<std::chrono::nanoseconds>(*endWriteDeadline - Clock::now());
       if (rest.count() <= 0) break;
-      left.tv_sec = static_cast<time_t>(rest.count() / 1'000'000'000);
-      left.tv_nsec = static_cast<long>(rest.count() % 1'000'000'000);
     }
+    const auto left = WaitLimit(rest);
     pollfd out{fd, POLLOUT, 0};
     int ready = ppoll(&out, 1, endWriteDeadline ? &left : nullptr, &held.waiting);
     if (ready < 0 && errno != EINTR) break;
@@ -513,7 +518,7 @@ void Terminal::State::Suspend() {
   sigset_t cont;
   sigemptyset(&cont);
   sigaddset(&cont, SIGCONT);
-  timespec now{};
+  const auto now = WaitLimit(std::chrono::nanoseconds::zero());
   sigtimedwait(&cont, nullptr, &now);
   continued = 1;
 }
@@ -537,7 +542,7 @@ void Terminal::State::FillQueue() {
   while (queue.empty()) {
     HandleSignals();
     pollfd input{kInput, POLLIN, 0};
-    timespec escTimeout{escDelay / 1000, escDelay % 1000 * 1'000'000L};
+    const auto escTimeout = WaitLimit(std::chrono::milliseconds(escDelay));
     int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.waiting);
     if (ready < 0) {
       if (errno == EINTR) continue;
