@@ -102,6 +102,10 @@ class MemoryFiles : public DosFiles {
     return SplitDosLines(Stored(path));
   }
   std::uint64_t Length(const std::string& path) override { return Stored(path).size(); }
+  std::vector<std::string> PlantedLinks(const std::string& directory) override {
+    static_cast<void>(directory);
+    return plantedLinks;
+  }
   /// Marks a file read-only, as "attrib +r" would.
   void MakeReadOnly(const std::string& path) { readOnly.insert(Key(path)); }
   void Replace(const std::string& path, const std::string& content, ReadOnlyFile rule) override {
@@ -128,6 +132,7 @@ class MemoryFiles : public DosFiles {
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
+  std::vector<std::string> plantedLinks;  // what PlantedLinks finds in any directory
   /// The largest count asked of ReadBytes.
   std::size_t largestRead = 0;
 

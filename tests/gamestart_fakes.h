@@ -84,6 +84,11 @@ class RecordingProcesses : public Processes {
     if (it == installed.end()) return std::nullopt;
     return it->second;
   }
+  std::optional<std::string> Resolve(const std::string& link) override {
+    auto it = links.find(link);
+    if (it == links.end()) return std::nullopt;
+    return it->second;
+  }
   int Run(const std::vector<std::string>& argv) override {
     started.push_back({argv, scratch_.files, scratch_.links});
     if (failRun) throw ProcessError(argv[0] + ": cannot start");
@@ -91,6 +96,7 @@ class RecordingProcesses : public Processes {
   }
 
   std::map<std::string, std::string> installed;  // name -> path
+  std::map<std::string, std::string> links;      // link -> the executable it names
   std::vector<Started> started;
   int status = 0;
   bool failRun = false;

@@ -3,6 +3,7 @@
 #include "gamestart/batch_file.h"
 #include "gamestart/dosbox_road.h"
 #include "gamestart/game_files.h"
+#include "gamestart/game_switches.h"
 #include "gamestart/messages.h"
 #include "gamestart/partner_question.h"
 #include "gamestart/source_port_road.h"
@@ -62,7 +63,9 @@ int GameStart::Run(const std::vector<std::string>& argv) {
 int GameStart::RunBatchFile(const std::string& batch) {
   if (!IsPlainDosName(batch)) return Refuse(messages::BatchNameWithDirectory(name_, batch));
   if (!host_.files.CanOpenForReading(batch)) return Refuse(messages::NoBatchFile(name_, batch));
-  BatchCommand read = ReadBatchCommand(host_.files.ReadLines(batch));
+  const std::optional<std::string> content = ReadGameFile(batch, kGameFileLimit);
+  if (!content) return kNotStarted;
+  BatchCommand read = ReadBatchCommand(SplitDosLines(*content));
   const std::string line = Utf8FromCp437(read.line);
   switch (read.fault) {
     case BatchCommand::Fault::kNone:
@@ -95,11 +98,27 @@ int GameStart::Play(const GameCommand& command) {
   if (choice.road == Road::kDosbox && !host_.files.CanOpenForReading(std::string(driver))) {
     return Refuse(messages::NoDriver(name_, driver));
   }
+  // The game's writes (savegames, demos, its output) go into the game directory: a link that
+  // someone else planted there would take them elsewhere.
+  const std::vector<std::string> planted = host_.files.PlantedLinks(".");
+  if (!planted.empty()) return Refuse(messages::PlantedLink(name_, planted.front()));
 
-  const NetworkGame game = ReadNetworkGame(
-      command.program->role,
-      SplitResponseWords(responseFile.empty() ? "" : host_.files.ReadAll(responseFile)));
+  std::string set;
+  if (!responseFile.empty()) {
+    std::optional<std::string> content = ReadGameFile(responseFile, kGameFileLimit);
+    if (!content) return kNotStarted;
+    set = std::move(*content);
+  }
+  const std::vector<std::string> words = SplitResponseWords(set);
+  const NetworkGame game = ReadNetworkGame(command.program->role, words);
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
+  if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
+      engine_->network == NetworkPlay::kNone) {
+    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngineNames()));
+  }
+  if (choice.road == Road::kSourcePort && findings.dosGame) {
+    host_.messages << messages::DosGameNeedsDosbox(name_) << "\n";
+  }
   std::optional<Partner> partner;
   if (game.NeedsPartner()) {
     host_.answers.DiscardTypedAhead();
@@ -108,19 +127,36 @@ int GameStart::Play(const GameCommand& command) {
   }
 
   if (choice.road == Road::kDosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
-  return RunSourcePort(command, choice.iwad, SourcePortNetworkArguments(game, partner));
+  return RunSourcePort(choice.iwad, SourcePortNetworkArguments(game, partner), words);
 }
 
 Findings GameStart::Look() {
   Findings findings;
   findings.dosGame = IsDosProgram(host_.files.ReadBytes("DOOM2.EXE", 1, 2));
   findings.dosbox = host_.processes.Find(std::string(kDosbox.program)).has_value();
-  for (const EngineProgram& engine : kSourcePorts) {
-    findings.sourcePort = findings.sourcePort || host_.processes.Find(std::string(engine.program));
-  }
+  FindEngine();
+  findings.sourcePort = engine_ != nullptr;
   findings.gameIwad = IsRealIwad("DOOM2.WAD");
   findings.freedoom = IsRealIwad(std::string(kFreedoomIwad));
   return findings;
+}
+
+void GameStart::FindEngine() {
+  // The user's choice through Debian's alternatives, when it is an engine the game start knows.
+  if (auto chosen = host_.processes.Resolve(std::string(kDoomAlternative))) {
+    if (const Engine* engine = EngineNamed(*chosen)) {
+      engine_ = engine;
+      enginePath_ = *chosen;
+      return;
+    }
+  }
+  for (const Engine& engine : kEngines) {
+    if (auto path = host_.processes.Find(std::string(engine.program))) {
+      engine_ = &engine;
+      enginePath_ = *path;
+      return;
+    }
+  }
 }
 
 bool GameStart::IsRealIwad(const std::string& path) {
@@ -132,6 +168,18 @@ bool GameStart::IsRealIwad(const std::string& path) {
          LumpsWithin(files.ReadBytes(path, std::uint64_t{directory->offset} + 1,
                                      std::size_t{directory->lumpCount} * kLumpEntryBytes),
                      length);
+}
+
+std::optional<std::string> GameStart::ReadGameFile(const std::string& file, std::size_t maxBytes) {
+  try {
+    return host_.files.ReadUntrusted(file, maxBytes);
+  } catch (const UntrustedFileRefused& refused) {
+    host_.messages << (refused.why() == UntrustedFileRefused::Why::kTooLarge
+                           ? messages::FileTooLarge(name_, file, maxBytes)
+                           : messages::NotAPlainFile(name_, file))
+                   << "\n";
+    return std::nullopt;
+  }
 }
 
 int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& network) {
@@ -146,15 +194,42 @@ int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& networ
   return host_.processes.Run(DosboxArguments(dosbox, configurationPath));
 }
 
-int GameStart::RunSourcePort(const GameCommand& command, Iwad iwad,
-                             const std::vector<std::string>& networkArguments) {
-  SourcePortStart start;
-  for (const EngineProgram& engine : kSourcePorts) {
-    if (auto path = host_.processes.Find(std::string(engine.program))) {
-      start.engine = *path;
-      break;
+int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
+                             const std::vector<std::string>& setWords) {
+  const Engine& engine = *engine_;
+  GameSwitches switches = ReadGameSwitches(setWords);
+  const int slot = LoadedSlot(switches);
+  if (slot >= 0 && engine.savegames == SavegameCheck::kVanillaHeader) {
+    // An engine quits on a savegame that is not its own ("Bad music number"), so it is looked
+    // at first.
+    const std::string savegame = "DOOMSAV" + std::to_string(slot) + ".DSG";
+    if (!host_.files.CanOpenForReading(savegame)) {
+      return Refuse(messages::NoSavegame(name_, savegame));
+    }
+    if (!IsVanillaSavegame(host_.files.ReadBytes(savegame, 1, kSavegameHeaderBytes))) {
+      return Refuse(messages::NotTheEnginesSavegame(name_, savegame, engine.program));
     }
   }
+  // File names of the game directory as the host spells them, relative: the engine runs there.
+  const std::vector<std::string> words = EngineSwitchWords(
+      engine, switches, [this](const std::string& name) { return host_.files.HostPath(name); });
+  for (const LeftOut& left : switches.leftOut) {
+    switch (left.reason) {
+      case LeftOutReason::kNotTheGames:
+        host_.messages << messages::SwitchNotTheGames(name_, left.words) << "\n";
+        break;
+      case LeftOutReason::kBadArgument:
+        host_.messages << messages::SwitchBadArgument(name_, left.words) << "\n";
+        break;
+      case LeftOutReason::kEngineLacks:
+        host_.messages << messages::SwitchEngineLacks(name_, engine.program, left.words) << "\n";
+        break;
+    }
+  }
+
+  SourcePortStart start;
+  start.row = &engine;
+  start.engine = enginePath_;
   if (iwad == Iwad::kFreedoom) {
     host_.messages << messages::FreedoomStandsIn(name_) << "\n";
     start.iwad = kFreedoomIwad;
@@ -163,14 +238,20 @@ int GameStart::RunSourcePort(const GameCommand& command, Iwad iwad,
   }
   start.saveDirectory = host_.environment.CurrentDirectory();
   start.networkArguments = networkArguments;
-  // The engine opens the response file by the name it is given, so it gets the host's spelling.
-  const std::string responseFile = command.ResponseFile();
-  if (!responseFile.empty()) start.responseArgument = "@" + host_.files.HostPath(responseFile);
 
   PrivateDirectory directory(host_.scratch);
   if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
+    std::optional<std::string> settings = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
+    if (!settings) return kNotStarted;
     start.configCopy = directory.Path(kConfigurationCopyName);
-    host_.scratch.Write(*start.configCopy, host_.files.ReadAll("DEFAULT.CFG"));
+    host_.scratch.Write(*start.configCopy, *settings);
+  }
+  if (engine.form == SwitchForm::kResponseFile && !words.empty()) {
+    const std::string file = directory.Path(kSwitchesFileName);
+    host_.scratch.Write(file, SwitchesFileContent(words));
+    start.switches = {"@" + file};
+  } else {
+    start.switches = words;
   }
   return host_.processes.Run(SourcePortArguments(start));
 }

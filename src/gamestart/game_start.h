@@ -6,10 +6,12 @@
 /// Nothing it is given reaches a shell; a command, a batch file or a game that cannot be started
 /// safely and playably gets a message and a non-zero status, and nothing is started.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "gamestart/engines.h"
 #include "gamestart/game_command.h"
 #include "gamestart/road.h"
 #include "platform/dos_files.h"
@@ -23,6 +25,12 @@ namespace torvelin::gamestart {
 /// The exit status of a start that did not happen, and of a call with wrong arguments.
 inline constexpr int kNotStarted = 1;
 inline constexpr int kUsage = 2;
+
+/// The most that SET and START.BAT may hold: far more than the game's switches ever need, and
+/// small enough that a planted file cannot make the game start read without end.
+inline constexpr std::size_t kGameFileLimit = 64 * 1024;
+/// The same for DEFAULT.CFG, of which the engine gets a copy.
+inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
 
 /// The host services the game start uses. `files` finds the game directory's files by their DOS
 /// names relative to the current directory.
@@ -48,15 +56,19 @@ class GameStart {
   int RunBatchFile(const std::string& batch);
   int Play(const GameCommand& command);
   Findings Look();
+  void FindEngine();
   bool IsRealIwad(const std::string& path);
+  std::optional<std::string> ReadGameFile(const std::string& file, std::size_t maxBytes);
   int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
-  int RunSourcePort(const GameCommand& command, Iwad iwad,
-                    const std::vector<std::string>& networkArguments);
+  int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
+                    const std::vector<std::string>& setWords);
   std::string Absolute(const std::string& hostPath);
   int Refuse(const std::string& message);
 
   GameStartHost host_;
   std::string name_;  // the name started by, for the messages
+  const Engine* engine_ = nullptr;  // the source port found, and its path
+  std::string enginePath_;
 };
 
 }  // namespace torvelin::gamestart

@@ -145,7 +145,7 @@ struct SourcePortCase {
   std::vector<std::string> engines;
   std::string expectedEngine;
   std::string expectedIwad;
-  bool freedoomLine;
+  std::string message;  // all the game start says
 };
 
 class SourcePortTest : public GameStartTest,
@@ -168,18 +168,20 @@ TEST_P(SourcePortTest, EngineGetsTheIwadTheGameDirectoryACopyOfTheConfigAndTheRe
   const auto& start = OnlyStart();
   EXPECT_EQ(start.argv, (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad,
                                                   "-savedir", kGameDir, "-config",
-                                                  "/tmp/torvelin-start-1/default.cfg", "@SET"}));
+                                                  "/tmp/torvelin-start-1/default.cfg",
+                                                  "@/tmp/torvelin-start-1/switches"}));
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/default.cfg"), kDefaultCfg);
+  EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n7\n-skill\n4\n");
   EXPECT_TRUE(host.scratch.Empty());
-  EXPECT_EQ(host.messages.str(),
-            c.freedoomLine ? "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis: Freedoom "
-                             "(freedoom2.wad) springt für sie ein.\n"
-                           : "");
+  EXPECT_EQ(host.messages.str(), c.message);
   EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
   EXPECT_TRUE(host.files.replaced.empty());
 }
 
 const std::string kFreedoom(kFreedoomIwad);
+const std::string kFreedoomLine =
+    "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis: Freedoom (freedoom2.wad) springt für Sie "
+    "ein.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, SourcePortTest,
@@ -189,21 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"chocolate-doom", "crispy-doom"},
                                      "/usr/games/chocolate-doom",
                                      kFreedoom,
-                                     true},
+                                     kFreedoomLine},
                       SourcePortCase{"NoWadAtAll",
                                      "#!/bin/sh",
                                      "",
                                      {"chocolate-doom"},
                                      "/usr/games/chocolate-doom",
                                      kFreedoom,
-                                     true},
+                                     kFreedoomLine},
                       SourcePortCase{"RealIwadOfTheGame",
                                      "#!/bin/sh",
                                      kIwad,
                                      {"crispy-doom"},
                                      "/usr/games/crispy-doom",
                                      kGameDir + "/DOOM2.WAD",
-                                     false},
+                                     ""},
                       // Without DOSBox the DOS game's own IWAD is played by the source port.
                       SourcePortCase{"DosGameWithoutDosbox",
                                      "MZ",
@@ -211,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"chocolate-doom", "crispy-doom"},
                                      "/usr/games/chocolate-doom",
                                      kGameDir + "/DOOM2.WAD",
-                                     false}),
+                                     "DOOM2: DOOM2.EXE ist das DOS-Spiel und braucht DOSBox (sudo "
+                                     "apt install dosbox); stattdessen spielt ein Source-Port.\n"}),
     [](const ::testing::TestParamInfo<SourcePortCase>& info) { return info.param.name; });
 
 TEST_F(GameStartTest, SourcePortWithoutDefaultCfgOrResponseFileGetsNeither) {
@@ -230,7 +233,10 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   const auto& argv = OnlyStart().argv;
   ASSERT_GE(argv.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(argv.end() - 5, argv.end()),
-            (std::vector<std::string>{"-connect", "127.0.0.1:2500", "-port", "0", "@SET"}));
+            (std::vector<std::string>{"-connect", "127.0.0.1:2500", "-port", "0",
+                                      "@/tmp/torvelin-start-1/switches"}));
+  // The serial port's switches are the game start's to read, not the engine's.
+  EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"DOOM2", "@SET"},
                     NoEngines,
                     "DOOM2: Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: "
-                    "dosbox (für das DOS-Spiel) oder chocolate-doom.\n"},
+                    "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install "
+                    "chocolate-doom.\n"},
         RefusalCase{"NoEngineNoWad",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {
@@ -276,14 +283,15 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("DOOM2.EXE", "#!/bin/sh");
                       f.files.Remove(std::string(kFreedoomIwad));
                     },
-                    "Installieren Sie: chocolate-doom und freedoom.\n"},
+                    "Installieren Sie: sudo apt install chocolate-doom freedoom.\n"},
         RefusalCase{"SourcePortWithoutAnyIwad",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {
                       f.processes.installed.erase("dosbox");
                       f.files.Remove(std::string(kFreedoomIwad));
                     },
-                    "Installieren Sie: dosbox (für das DOS-Spiel) oder freedoom.\n"},
+                    "Installieren Sie: sudo apt install dosbox (für das DOS-Spiel) oder sudo apt "
+                    "install freedoom.\n"},
         RefusalCase{"NoDisplay",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {

@@ -14,9 +14,31 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::string shown;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0                ? 3
+                               : lead >= 0xF0 && lead < 0xF5                ? 4
+                                                                            : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and the controls are not shown as they are.
+    const bool shortest = length < 3 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+    if (!whole || !shortest || control || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+      shown += '?';
+      i += whole ? length : 1;
+      continue;
+    }
+    shown.append(text.substr(i, length));
+    i += length;
   }
   return shown;
 }
@@ -63,7 +85,7 @@ std::string NoDisplay(std::string_view name) {
 std::string FreedoomStandsIn(std::string_view name) {
   return Prefixed(name,
                   "Keine echte DOOM2.WAD im Spieleverzeichnis: Freedoom (freedoom2.wad) springt "
-                  "für sie ein.");
+                  "für Sie ein.");
 }
 
 std::string NetworkRefused(std::string_view name, std::string_view why) {
@@ -109,6 +131,62 @@ std::string SecondCommandInBatch(std::string_view name, std::string_view batch,
 
 std::string Failure(std::string_view name, std::string_view what) {
   return Prefixed(name, Shown(what));
+}
+
+std::string SwitchNotTheGames(std::string_view name, std::string_view words) {
+  return Prefixed(name, Quoted(words) + " aus SET ist kein Schalter von DOOM II und bleibt weg.");
+}
+
+std::string SwitchBadArgument(std::string_view name, std::string_view words) {
+  return Prefixed(name, Quoted(words) + " aus SET hat keinen gültigen Wert und bleibt weg.");
+}
+
+std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
+                              std::string_view words) {
+  return Prefixed(name, std::string(engine) + " kennt " + Quoted(words) +
+                            " aus SET nicht; der Schalter bleibt weg.");
+}
+
+std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
+                              std::string_view engines) {
+  return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +
+                            std::string(name) + "; das können " + std::string(engines) +
+                            " (Auswahl mit: sudo update-alternatives --config doom). Das Spiel "
+                            "startet nicht.");
+}
+
+std::string NotAPlainFile(std::string_view name, std::string_view file) {
+  return Prefixed(name, Shown(file) +
+                            " ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät) und "
+                            "wird nicht gelesen; das Spiel startet nicht.");
+}
+
+std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes) {
+  return Prefixed(name, Shown(file) + " ist größer als " + std::to_string(maxBytes / 1024) +
+                            " KiB und wird nicht gelesen; das Spiel startet nicht.");
+}
+
+std::string PlantedLink(std::string_view name, std::string_view link) {
+  return Prefixed(name, "Im Spieleverzeichnis liegt die Verknüpfung " + Quoted(link) +
+                            " eines anderen Benutzers. Das Spiel startet nicht, damit nichts "
+                            "über sie geschrieben wird; entfernen Sie sie zuerst.");
+}
+
+std::string DosGameNeedsDosbox(std::string_view name) {
+  return Prefixed(name,
+                  "DOOM2.EXE ist das DOS-Spiel und braucht DOSBox (sudo apt install dosbox); "
+                  "stattdessen spielt ein Source-Port.");
+}
+
+std::string NoSavegame(std::string_view name, std::string_view file) {
+  return Prefixed(name, "Der Spielstand " + Shown(file) +
+                            " fehlt im Spieleverzeichnis; das Spiel startet nicht.");
+}
+
+std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
+                                  std::string_view engine) {
+  return Prefixed(name, Shown(file) + " ist kein Spielstand, den " + std::string(engine) +
+                            " laden kann; das Spiel startet nicht.");
 }
 
 }  // namespace torvelin::gamestart::messages

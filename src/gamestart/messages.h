@@ -7,7 +7,8 @@
 
 namespace torvelin::gamestart::messages {
 
-/// Text from outside (arguments, a batch line) as it may be shown: control characters as "?".
+/// Text from outside (arguments, a batch line) as it may be shown: control characters (C0, DEL
+/// and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8 as "?".
 std::string Shown(std::string_view text);
 
 std::string Usage(std::string_view name);
@@ -28,5 +29,21 @@ std::string OtherLineInBatch(std::string_view name, std::string_view batch, std:
 std::string SecondCommandInBatch(std::string_view name, std::string_view batch,
                                  std::string_view line);
 std::string Failure(std::string_view name, std::string_view what);
+
+/// Words of SET that the engine is not given, and why.
+std::string SwitchNotTheGames(std::string_view name, std::string_view words);
+std::string SwitchBadArgument(std::string_view name, std::string_view words);
+std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
+                              std::string_view words);
+std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
+                              std::string_view engines);
+/// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.
+std::string NotAPlainFile(std::string_view name, std::string_view file);
+std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes);
+std::string PlantedLink(std::string_view name, std::string_view link);
+std::string DosGameNeedsDosbox(std::string_view name);
+std::string NoSavegame(std::string_view name, std::string_view file);
+std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
+                                  std::string_view engine);
 
 }  // namespace torvelin::gamestart::messages

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gamestart/engines.h"
+
 namespace torvelin::gamestart {
 
 RoadChoice ChooseRoad(const Findings& findings) {
@@ -13,14 +15,14 @@ RoadChoice ChooseRoad(const Findings& findings) {
 
 std::string MissingPackages(const Findings& findings) {
   std::vector<std::string> sourcePortRoad;
-  if (!findings.sourcePort) sourcePortRoad.emplace_back(kSourcePorts[0].package);
+  if (!findings.sourcePort) sourcePortRoad.emplace_back(kEngines[0].package);
   if (!findings.gameIwad && !findings.freedoom) sourcePortRoad.emplace_back(kFreedoomPackage);
   std::string phrase;
-  for (std::size_t i = 0; i < sourcePortRoad.size(); ++i) {
-    phrase += (i == 0 ? "" : " und ") + sourcePortRoad[i];
+  for (const std::string& package : sourcePortRoad) {
+    phrase += (phrase.empty() ? "sudo apt install " : " ") + package;
   }
   if (!findings.dosGame) return phrase;
-  std::string dosRoad = std::string(kDosbox.package) + " (für das DOS-Spiel)";
+  std::string dosRoad = "sudo apt install " + std::string(kDosbox.package) + " (für das DOS-Spiel)";
   return phrase.empty() ? dosRoad : dosRoad + " oder " + phrase;
 }
 

@@ -15,10 +15,6 @@ struct EngineProgram {
   std::string_view package;
 };
 inline constexpr EngineProgram kDosbox = {"dosbox", "dosbox"};
-inline constexpr std::array<EngineProgram, 2> kSourcePorts = {{
-    {"chocolate-doom", "chocolate-doom"},
-    {"crispy-doom", "crispy-doom"},
-}};
 /// The free IWAD that stands in for a missing DOOM2.WAD (Debian's package "freedoom").
 inline constexpr std::string_view kFreedoomIwad = "/usr/share/games/doom/freedoom2.wad";
 inline constexpr std::string_view kFreedoomPackage = "freedoom";
@@ -27,7 +23,7 @@ inline constexpr std::string_view kFreedoomPackage = "freedoom";
 struct Findings {
   bool dosGame = false;     // DOOM2.EXE is a DOS program
   bool dosbox = false;      // DOSBox is installed
-  bool sourcePort = false;  // one of kSourcePorts is installed
+  bool sourcePort = false;  // one of kEngines is installed
   bool gameIwad = false;    // the game directory's DOOM2.WAD is a real IWAD
   bool freedoom = false;    // kFreedoomIwad is a real IWAD
 };
@@ -45,8 +41,9 @@ struct RoadChoice {
 /// game's own IWAD, or with Freedoom when the game directory has none; otherwise no road.
 RoadChoice ChooseRoad(const Findings& findings);
 
-/// The packages that would open a road when there is none, as a German phrase for the message:
-/// "dosbox (für das DOS-Spiel) oder chocolate-doom und freedoom" and the like.
+/// The commands that would open a road when there is none, as a German phrase for the message:
+/// "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install chocolate-doom freedoom"
+/// and the like.
 std::string MissingPackages(const Findings& findings);
 
 /// Whether the game has somewhere to show itself: DISPLAY or WAYLAND_DISPLAY set, or an SDL

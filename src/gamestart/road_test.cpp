@@ -20,18 +20,19 @@ TEST(RoadTest, DosboxForTheDosGameElseASourcePortWithTheBestIwadElseNothing) {
       {{false, true, true, false, true}, {Road::kSourcePort, Iwad::kFreedoom}, ""},
       {{false, false, false, false, false},
        {Road::kNone, Iwad::kNone},
-       "chocolate-doom und freedoom"},
-      {{false, true, false, true, true}, {Road::kNone, Iwad::kNone}, "chocolate-doom"},
-      {{false, false, true, false, false}, {Road::kNone, Iwad::kNone}, "freedoom"},
+       "sudo apt install chocolate-doom freedoom"},
+      {{false, true, false, true, true}, {Road::kNone, Iwad::kNone}, "sudo apt install chocolate-doom"},
+      {{false, false, true, false, false}, {Road::kNone, Iwad::kNone}, "sudo apt install freedoom"},
       {{true, false, false, true, false},
        {Road::kNone, Iwad::kNone},
-       "dosbox (für das DOS-Spiel) oder chocolate-doom"},
+       "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install chocolate-doom"},
       {{true, false, false, false, false},
        {Road::kNone, Iwad::kNone},
-       "dosbox (für das DOS-Spiel) oder chocolate-doom und freedoom"},
+       "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install chocolate-doom "
+       "freedoom"},
       {{true, false, true, false, false},
        {Road::kNone, Iwad::kNone},
-       "dosbox (für das DOS-Spiel) oder freedoom"},
+       "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install freedoom"},
   };
   for (const Case& c : cases) {
     const Findings& f = c.findings;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamestart/engines.h"
+
 namespace torvelin::gamestart {
 
 /// The name of DEFAULT.CFG's copy in the private directory: the engine rewrites the file it is
@@ -14,16 +16,24 @@ namespace torvelin::gamestart {
 inline constexpr std::string_view kConfigurationCopyName = "default.cfg";
 
 struct SourcePortStart {
-  std::string engine;  // the engine's path
+  const Engine* row = &kEngines[0];  // how the engine takes its switches
+  std::string engine;                // the engine's path
   std::string iwad;
   std::string saveDirectory;              // the game directory
   std::optional<std::string> configCopy;  // nothing without a DEFAULT.CFG
   std::vector<std::string> networkArguments;
-  std::string responseArgument;  // "@SET" with the file's name as the host spells it, or empty
+  std::vector<std::string> switches;  // the game's switches, or "@FILE" of the file holding them
 };
 
-/// The engine's argument vector; the network's arguments stand before the response file, so
-/// they win over SET's own.
+/// The name of the file in the private directory that holds the game's switches for an engine
+/// that reads them from a response file.
+inline constexpr std::string_view kSwitchesFileName = "switches";
+
+/// The engine's argument vector: its own switches (IWAD, save directory, configuration), the
+/// network's, then the game's.
 std::vector<std::string> SourcePortArguments(const SourcePortStart& start);
+
+/// The switches file: one word a line, each ended by a line feed, as the engines read it.
+std::string SwitchesFileContent(const std::vector<std::string>& words);
 
 }  // namespace torvelin::gamestart

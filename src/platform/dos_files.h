@@ -16,6 +16,17 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A file read with ReadUntrusted that is not a plain file of a size to read.
+class UntrustedFileRefused : public FileError {
+ public:
+  enum class Why { kNotARegularFile, kTooLarge };
+  UntrustedFileRefused(const std::string& what, Why why) : FileError(what), why_(why) {}
+  Why why() const { return why_; }
+
+ private:
+  Why why_;
+};
+
 /// What Replace does with an existing file that is read-only.
 enum class ReadOnlyFile {
   kRefused,   // Replace fails and the file stays: the user protected it
@@ -48,6 +59,24 @@ class DosFiles {
   /// does not grow with the file. Throws FileError.
   virtual void ReplacePart(const std::string& path, std::uint64_t position,
                            const std::string& bytes, ReadOnlyFile readOnly) = 0;
+  /// The whole content of a file that others may have placed (a shared game directory): a link
+  /// is followed only where the link rule of Replace allows it, the file is opened without
+  /// waiting (a pipe or a device never blocks) and must be a regular file of at most
+  /// `maxBytes`, else UntrustedFileRefused. Throws FileError for the other failures.
+  virtual std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) {
+    std::string content = ReadAll(path);
+    if (content.size() > maxBytes) {
+      throw UntrustedFileRefused(path, UntrustedFileRefused::Why::kTooLarge);
+    }
+    return content;
+  }
+  /// The names of the symbolic links in `directory` that the link rule would not follow: in a
+  /// directory others may write, the links that belong neither to the user, nor to root, nor to
+  /// the directory's owner. Empty where others cannot write the directory. Throws FileError.
+  virtual std::vector<std::string> PlantedLinks(const std::string& directory) {
+    static_cast<void>(directory);
+    return {};
+  }
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.
   virtual std::string HostPath(const std::string& path) const { return path; }

@@ -513,6 +513,53 @@ std::uint64_t HostFiles::Length(const std::string& path) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+std::string HostFiles::ReadUntrusted(const std::string& path, std::size_t maxBytes) {
+  std::string host = HostPath(path);
+  if (host.empty()) Fail(path, ENOENT);
+  std::string resolved;
+  if (int error = ResolveLinksForWriting(host, resolved); error != 0) ThrowFileError(host, error);
+  // The last component is no link now; one swapped in since is not followed either.
+  Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (fd.get() < 0) ThrowFileError(host, errno);
+  struct stat status;
+  if (::fstat(fd.get(), &status) != 0) ThrowFileError(host, errno);
+  if (!S_ISREG(status.st_mode)) {
+    throw UntrustedFileRefused(host, UntrustedFileRefused::Why::kNotARegularFile);
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError(host, errno);
+    }
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+    // The bound holds however large the file claims or grows to be.
+    if (content.size() > maxBytes) {
+      throw UntrustedFileRefused(host, UntrustedFileRefused::Why::kTooLarge);
+    }
+  }
+}
+
+std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
+  std::string host = HostPath(directory);
+  if (host.empty()) Fail(directory, ENOENT);
+  struct stat status;
+  if (::stat(host.c_str(), &status) != 0) ThrowFileError(host, errno);
+  std::vector<std::string> planted;
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return planted;
+  for (const std::string& name : SortedEntries(host)) {
+    struct stat link;
+    if (::lstat(Join(host, name).c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        !MayFollowLink(host, link)) {
+      planted.push_back(name);
+    }
+  }
+  return planted;
+}
+
 void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
                             const std::function<bool(int fd)>& fill) const {
   std::string host = HostPath(path);

@@ -182,4 +182,13 @@ int HostProcesses::Run(const std::vector<std::string>& argv) {
   return WEXITSTATUS(status);
 }
 
+std::optional<std::string> HostProcesses::Resolve(const std::string& link) {
+  char* resolved = ::realpath(link.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string path = resolved;
+  std::free(resolved);
+  if (!IsExecutableFile(path)) return std::nullopt;
+  return path;
+}
+
 }  // namespace torvelin

@@ -12,6 +12,7 @@ namespace torvelin {
 class HostProcesses : public Processes {
  public:
   std::optional<std::string> Find(const std::string& name) override;
+  std::optional<std::string> Resolve(const std::string& link) override;
   /// While the program runs, Ctrl-C and Ctrl-\ reach it (it shares the terminal's foreground)
   /// but not this process, which must outlive it to clean up, and a SIGTERM or SIGHUP sent to
   /// this process is passed on to it; the program itself starts with the default handling of

@@ -22,6 +22,10 @@ class Processes {
   /// PATH, then in /usr/games (where Debian puts its games, often not on PATH). Nothing when
   /// there is none.
   virtual std::optional<std::string> Find(const std::string& name) = 0;
+  /// The executable file that `link` names with every link on the way followed (Debian's
+  /// alternatives: /usr/games/doom to /etc/alternatives/doom to the engine chosen). Nothing when
+  /// it names no executable file.
+  virtual std::optional<std::string> Resolve(const std::string& link) = 0;
   /// Starts `argv[0]` (a path) with `argv` and this process's environment in the current
   /// directory, waits for its end and returns its exit status (128 + n for an end by signal n).
   /// Throws ProcessError when it cannot be started.
