@@ -1,6 +1,7 @@
 #pragma once
 // In-memory stand-ins for the host services of the game start, shared by its unit tests.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "fakes.h"
 #include "gamestart/game_start.h"
+#include "platform/display_probe.h"
 #include "platform/environment.h"
 #include "platform/processes.h"
 #include "platform/question_input.h"
@@ -117,12 +119,28 @@ class ScriptedAnswers : public QuestionInput {
   std::streampos linesReadBeforeDiscard = -1;
 };
 
+/// A display probe that answers as told and records what it was asked.
+class FakeDisplayProbe : public DisplayProbe {
+ public:
+  struct Asked {
+    std::vector<DisplaySocket> sockets;
+    std::chrono::milliseconds limit;
+  };
+  bool Answers(const std::vector<DisplaySocket>& sockets,
+               std::chrono::milliseconds limit) override {
+    asked.push_back({sockets, limit});
+    return answers;
+  }
+  bool answers = true;
+  std::vector<Asked> asked;
+};
+
 /// The game start on fake host services.
 struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start(
-        {files, environment, processes, scratch, answers, questions, messages});
+        {files, environment, processes, scratch, answers, questions, messages, display});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -132,6 +150,7 @@ struct GameStartFixture {
   ScriptedAnswers answers;
   std::ostringstream questions;
   std::ostringstream messages;
+  FakeDisplayProbe display;
 };
 
 }  // namespace torvelin::testing

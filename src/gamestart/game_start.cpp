@@ -90,9 +90,12 @@ int GameStart::Play(const GameCommand& command) {
   const RoadChoice choice = ChooseRoad(findings);
   if (choice.road == Road::kNone) return Refuse(messages::NoRoad(name_, MissingPackages(findings)));
   Environment& environment = host_.environment;
-  if (!HasDisplay(environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
-                  environment.Variable("SDL_VIDEODRIVER"))) {
-    return Refuse(messages::NoDisplay(name_));
+  const DisplayVariables display = {
+      environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
+      environment.Variable("XDG_RUNTIME_DIR"), environment.Variable("SDL_VIDEODRIVER")};
+  if (!HasDisplay(display, host_.display)) {
+    return Refuse(messages::NoDisplay(name_, display.display.value_or(""),
+                                      display.waylandDisplay.value_or("")));
   }
   const std::string_view driver = command.program->executable;
   if (choice.road == Road::kDosbox && !host_.files.CanOpenForReading(std::string(driver))) {

@@ -14,6 +14,7 @@
 #include "gamestart/engines.h"
 #include "gamestart/game_command.h"
 #include "gamestart/road.h"
+#include "platform/display_probe.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/processes.h"
@@ -42,6 +43,7 @@ struct GameStartHost {
   QuestionInput& answers;
   std::ostream& questions;  // the partner question
   std::ostream& messages;
+  DisplayProbe& display;
 };
 
 class GameStart {

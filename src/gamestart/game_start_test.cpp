@@ -297,7 +297,29 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GameStartFixture& f) {
                       f.environment.variables = {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
                     },
-                    "DOOM2: Kein Bildschirm für das Spiel"},
+                    "DOOM2: Kein Bildschirm für das Spiel: weder DISPLAY noch WAYLAND_DISPLAY ist "
+                    "gesetzt. Starten Sie es in einer grafischen Sitzung oder wählen Sie mit "
+                    "SDL_VIDEODRIVER selbst einen Videotreiber.\n"},
+        RefusalCase{"DisplaySilentOnTheDosRoad",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.environment.variables["DISPLAY"] = ":97";
+                      f.display.answers = false;
+                    },
+                    "DOOM2: Kein Bildschirm für das Spiel: DISPLAY=:97 antwortet nicht. Starten "
+                    "Sie es in einer grafischen Sitzung oder wählen Sie mit SDL_VIDEODRIVER "
+                    "selbst einen Videotreiber.\n"},
+        RefusalCase{"DisplaysSilentOnTheSourcePortRoad",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.environment.variables = {{"DISPLAY", "localhost:10\x1b[2J"},
+                                                 {"WAYLAND_DISPLAY", "wayland-1"},
+                                                 {"XDG_RUNTIME_DIR", "/run/user/1000"}};
+                      f.display.answers = false;
+                    },
+                    "DOOM2: Kein Bildschirm für das Spiel: DISPLAY=localhost:10?[2J und "
+                    "WAYLAND_DISPLAY=wayland-1 antworten nicht."},
         RefusalCase{
             "ShellCodeInTheTail", {"DOOM2", "@SET;rm"}, nullptr, "„@SET;rm“ wird nicht ausgeführt"},
         RefusalCase{"SecondArgument", {"SERSETUP", "@SET", "-warp"}, nullptr, "„@SET -warp“"},
@@ -346,6 +368,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "Aufruf: torvelin-start",
                     kUsage}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(GameStartTest, DisplayIsProbedBeforeTheEngineUnlessAnSdlDriverIsChosen) {
+  host.environment.variables = {{"WAYLAND_DISPLAY", "wayland-1"},
+                                {"XDG_RUNTIME_DIR", "/run/user/1000"}};
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  ASSERT_EQ(host.display.asked.size(), 1u);
+  EXPECT_EQ(host.display.asked[0].sockets,
+            (std::vector<DisplaySocket>{{DisplaySocket::Kind::kFile, "/run/user/1000/wayland-1"}}));
+  EXPECT_EQ(host.processes.started.size(), 1u);
+
+  host.environment.variables = {{"DISPLAY", ":97"}, {"SDL_VIDEODRIVER", "dummy"}};
+  host.display.answers = false;
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  EXPECT_EQ(host.display.asked.size(), 1u);
+  EXPECT_EQ(host.processes.started.size(), 2u);
+}
 
 TEST_F(GameStartTest, ProgramThatCannotStartIsReportedAndItsPrivateDirectoryRemoved) {
   host.processes.failRun = true;

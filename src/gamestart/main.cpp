@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamestart/game_start.h"
+#include "platform/host_display_probe.h"
 #include "platform/host_environment.h"
 #include "platform/host_files.h"
 #include "platform/host_processes.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   torvelin::HostProcesses processes;
   torvelin::HostScratchFiles scratch;
   torvelin::HostQuestionInput answers;
+  torvelin::HostDisplayProbe display;
   torvelin::gamestart::GameStart start(
-      {files, environment, processes, scratch, answers, std::cout, std::cerr});
+      {files, environment, processes, scratch, answers, std::cout, std::cerr, display});
   return start.Run(arguments);
 }

@@ -1,5 +1,7 @@
 #include "gamestart/messages.h"
 
+#include <vector>
+
 namespace torvelin::gamestart::messages {
 namespace {
 
@@ -76,10 +78,17 @@ std::string NoRoad(std::string_view name, std::string_view packages) {
                             std::string(packages) + ".");
 }
 
-std::string NoDisplay(std::string_view name) {
-  return Prefixed(name,
-                  "Kein Bildschirm für das Spiel: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. "
-                  "Starten Sie es in einer grafischen Sitzung.");
+std::string NoDisplay(std::string_view name, std::string_view display,
+                      std::string_view waylandDisplay) {
+  std::vector<std::string> named;
+  if (!display.empty()) named.push_back("DISPLAY=" + Shown(display));
+  if (!waylandDisplay.empty()) named.push_back("WAYLAND_DISPLAY=" + Shown(waylandDisplay));
+  const std::string why = named.empty()       ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
+                          : named.size() == 1 ? named[0] + " antwortet nicht"
+                                              : named[0] + " und " + named[1] + " antworten nicht";
+  return Prefixed(name, "Kein Bildschirm für das Spiel: " + why +
+                            ". Starten Sie es in einer grafischen Sitzung oder wählen Sie mit "
+                            "SDL_VIDEODRIVER selbst einen Videotreiber.");
 }
 
 std::string FreedoomStandsIn(std::string_view name) {

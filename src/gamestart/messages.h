@@ -17,7 +17,9 @@ std::string NoGame(std::string_view name);
 std::string NoDriver(std::string_view name, std::string_view executable);
 std::string NoResponseFile(std::string_view name, std::string_view file);
 std::string NoRoad(std::string_view name, std::string_view packages);
-std::string NoDisplay(std::string_view name);
+/// `display` and `waylandDisplay` are the values of DISPLAY and WAYLAND_DISPLAY, empty when unset.
+std::string NoDisplay(std::string_view name, std::string_view display,
+                      std::string_view waylandDisplay);
 std::string FreedoomStandsIn(std::string_view name);
 std::string NetworkRefused(std::string_view name, std::string_view why);
 std::string NoPartner(std::string_view name);

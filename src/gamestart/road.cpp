@@ -26,11 +26,18 @@ std::string MissingPackages(const Findings& findings) {
   return phrase.empty() ? dosRoad : dosRoad + " oder " + phrase;
 }
 
-bool HasDisplay(const std::optional<std::string>& display,
-                const std::optional<std::string>& waylandDisplay,
-                const std::optional<std::string>& sdlVideoDriver) {
+bool HasDisplay(const DisplayVariables& variables, DisplayProbe& probe) {
   auto set = [](const std::optional<std::string>& value) { return value && !value->empty(); };
-  return set(display) || set(waylandDisplay) || set(sdlVideoDriver);
+  if (set(variables.sdlVideoDriver)) return true;
+  std::vector<DisplaySocket> sockets;
+  if (set(variables.display)) sockets = XDisplaySockets(*variables.display);
+  if (set(variables.waylandDisplay)) {
+    if (auto socket = WaylandDisplaySocket(*variables.waylandDisplay,
+                                           variables.runtimeDirectory.value_or(""))) {
+      sockets.push_back(*socket);
+    }
+  }
+  return !sockets.empty() && probe.Answers(sockets, kDisplayAnswerLimit);
 }
 
 }  // namespace torvelin::gamestart

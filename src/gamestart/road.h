@@ -3,9 +3,12 @@
 /// response file; the engines, packages and IWADs involved, as data.
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/display_probe.h"
 
 namespace torvelin::gamestart {
 
@@ -46,11 +49,21 @@ RoadChoice ChooseRoad(const Findings& findings);
 /// and the like.
 std::string MissingPackages(const Findings& findings);
 
-/// Whether the game has somewhere to show itself: DISPLAY or WAYLAND_DISPLAY set, or an SDL
-/// video driver chosen by hand (SDL_VIDEODRIVER, the dummy driver of the tests included). Empty
-/// values count as unset.
-bool HasDisplay(const std::optional<std::string>& display,
-                const std::optional<std::string>& waylandDisplay,
-                const std::optional<std::string>& sdlVideoDriver);
+/// What the environment says about the display the engine would show itself on.
+struct DisplayVariables {
+  std::optional<std::string> display;           // DISPLAY, an X display
+  std::optional<std::string> waylandDisplay;    // WAYLAND_DISPLAY
+  std::optional<std::string> runtimeDirectory;  // XDG_RUNTIME_DIR, where Wayland's sockets are
+  std::optional<std::string> sdlVideoDriver;    // SDL_VIDEODRIVER, a driver chosen by hand
+};
+
+/// How long the display has to answer before the game start gives up on it.
+inline constexpr std::chrono::milliseconds kDisplayAnswerLimit{1000};
+
+/// Whether the game has somewhere to show itself: an SDL video driver chosen by hand (the dummy
+/// driver of the tests included) is taken as it is, without a probe; otherwise the X display of
+/// DISPLAY or the Wayland socket of WAYLAND_DISPLAY must answer within kDisplayAnswerLimit.
+/// Empty values count as unset.
+bool HasDisplay(const DisplayVariables& variables, DisplayProbe& probe);
 
 }  // namespace torvelin::gamestart

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamestart/dosbox_road.h"
+#include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {
 namespace {
@@ -46,14 +47,51 @@ TEST(RoadTest, DosboxForTheDosGameElseASourcePortWithTheBestIwadElseNothing) {
   }
 }
 
-TEST(RoadTest, ADisplayIsAnyOfTheThreeVariablesWithAValue) {
-  using V = std::optional<std::string>;
-  EXPECT_TRUE(HasDisplay(":0", std::nullopt, std::nullopt));
-  EXPECT_TRUE(HasDisplay(std::nullopt, "wayland-0", std::nullopt));
-  EXPECT_TRUE(HasDisplay(std::nullopt, std::nullopt, "dummy"));
-  EXPECT_TRUE(HasDisplay("", "", "x11"));
-  EXPECT_FALSE(HasDisplay(std::nullopt, std::nullopt, std::nullopt));
-  EXPECT_FALSE(HasDisplay(V(""), V(""), V("")));
+TEST(RoadTest, ADisplayIsAChosenSdlDriverOrAnXOrWaylandSocketThatAnswers) {
+  using Kind = DisplaySocket::Kind;
+  const std::vector<DisplaySocket> x97 = {{Kind::kAbstract, "/tmp/.X11-unix/X97"},
+                                          {Kind::kFile, "/tmp/.X11-unix/X97"},
+                                          {Kind::kTcp, "localhost", 6097}};
+  const DisplaySocket wayland = {Kind::kFile, "/run/user/1000/wayland-0"};
+  struct Case {
+    const char* label;
+    DisplayVariables variables;  // DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SDL_VIDEODRIVER
+    bool probeAnswers;
+    bool expected;
+    std::optional<std::vector<DisplaySocket>> asked;  // nothing: the probe is not asked
+  } cases[] = {
+      {"X answers", {":97", {}, {}, {}}, true, true, x97},
+      {"X silent", {":97", {}, {}, {}}, false, false, x97},
+      {"Wayland answers", {{}, "wayland-0", "/run/user/1000", {}}, true, true, {{wayland}}},
+      {"Wayland silent", {"", "wayland-0", "/run/user/1000", ""}, false, false, {{wayland}}},
+      {"both at once",
+       {":97", "wayland-0", "/run/user/1000", {}},
+       true,
+       true,
+       [&] {
+         auto both = x97;
+         both.push_back(wayland);
+         return both;
+       }()},
+      {"SDL driver chosen", {":97", "wayland-0", "/run/user/1000", "dummy"}, false, true, {}},
+      {"SDL driver alone", {{}, {}, {}, "x11"}, false, true, {}},
+      {"nothing set", {{}, {}, {}, {}}, true, false, {}},
+      {"all empty", {"", "", "", ""}, true, false, {}},
+      {"X garbage", {"garbage", {}, {}, {}}, true, false, {}},
+      {"Wayland without runtime directory", {{}, "wayland-0", {}, {}}, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    testing::FakeDisplayProbe probe;
+    probe.answers = c.probeAnswers;
+    EXPECT_EQ(HasDisplay(c.variables, probe), c.expected) << c.label;
+    if (!c.asked) {
+      EXPECT_TRUE(probe.asked.empty()) << c.label;
+      continue;
+    }
+    ASSERT_EQ(probe.asked.size(), 1u) << c.label;
+    EXPECT_EQ(probe.asked[0].sockets, *c.asked) << c.label;
+    EXPECT_EQ(probe.asked[0].limit, std::chrono::seconds(1)) << c.label;
+  }
 }
 
 TEST(DosboxRoadTest, LinesWithControlCharactersAreNeverWritten) {

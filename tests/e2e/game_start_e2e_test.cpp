@@ -11,10 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -25,6 +27,7 @@
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/pty_session.h"
+#include "listening_socket.h"
 #include "platform/cp437.h"
 #include "prompts.h"
 #include "sample_installation.h"
@@ -489,6 +492,89 @@ TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
                       "dosbox (für das DOS-Spiel) oder chocolate-doom und freedoom."),
             std::string::npos)
       << session.Screen().Dump();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The display is tried before either engine starts: a display that does not answer gets the
+// message within a few seconds and no engine; the test's own listening sockets stand in for an X
+// server and a Wayland compositor.
+
+/// Whether nothing listens for the X display `number` here: no socket file, and its abstract
+/// name and TCP port can be taken (and are let go again).
+bool XDisplayFree(int number) {
+  const std::string file = "/tmp/.X11-unix/X" + std::to_string(number);
+  return !fs::exists(file) && testing::ListeningSocket::Abstract(file).Listening() &&
+         testing::ListeningSocket::Tcp(6000 + number).Listening();
+}
+
+TEST_F(RefusalE2eTest, DisplayThatDoesNotAnswerStartsNoEngineOnEitherRoad) {
+  ASSERT_TRUE(XDisplayFree(97)) << "an X display :97 is there on this machine";
+  int number = 150;
+  while (number < 400 && !XDisplayFree(number)) ++number;
+  testing::ListeningSocket xServer =
+      testing::ListeningSocket::Abstract("/tmp/.X11-unix/X" + std::to_string(number));
+  ASSERT_TRUE(xServer.Listening());
+  const fs::path runtime = installation.Root() / "run";
+  fs::create_directories(runtime);
+  testing::ListeningSocket compositor = testing::ListeningSocket::File((runtime / "wl-0").string());
+  ASSERT_TRUE(compositor.Listening());
+
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool dosGame;         // else the source port's road
+    const char* refusal;  // nothing: an engine starts
+  } cases[] = {
+      {"X without server",
+       {{"DISPLAY", ":97"}},
+       true,
+       "DOOM2: Kein Bildschirm für das Spiel: DISPLAY=:97 antwortet nicht. Starten Sie es in einer "
+       "grafischen Sitzung oder wählen Sie mit SDL_VIDEODRIVER selbst einen Videotreiber."},
+      {"X without server, source port",
+       {{"DISPLAY", ":97"}},
+       false,
+       "DOOM2: Kein Bildschirm für das Spiel: DISPLAY=:97 antwortet nicht."},
+      {"Wayland without compositor",
+       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wl-1"}},
+       false,
+       "DOOM2: Kein Bildschirm für das Spiel: WAYLAND_DISPLAY=wl-1 antwortet nicht."},
+      {"X server", {{"DISPLAY", ":" + std::to_string(number) + ".0"}}, true, nullptr},
+      {"X server, source port", {{"DISPLAY", ":" + std::to_string(number)}}, false, nullptr},
+      {"Wayland compositor", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wl-0"}}, false, nullptr},
+      {"SDL driver chosen", {{"DISPLAY", ":97"}, {"SDL_VIDEODRIVER", "dummy"}}, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(started);
+    if (c.dosGame) {
+      fs::copy_file(fs::path(TORVELIN_DOS_STAND_INS_DIR) / "DOOM2.EXE",
+                    installation.GameDir() / "DOOM2.EXE", fs::copy_options::overwrite_existing);
+    } else {
+      installation.WriteGameFile("DOOM2.EXE", "plays in a source port\r\n");
+    }
+    SessionOptions options;
+    options.workingDirectory = installation.GameDir().string();
+    options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"},
+                           {"WAYLAND_DISPLAY", ""},
+                           {"XDG_RUNTIME_DIR", runtime.string()},
+                           {"SDL_VIDEODRIVER", ""}};
+    options.environment.insert(options.environment.end(), c.environment.begin(),
+                               c.environment.end());
+    const auto begin = std::chrono::steady_clock::now();
+    PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
+    const std::optional<int> status = session.WaitForExit();
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(status, 1) << session.Screen().Dump();
+      EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+      EXPECT_NE(ScreenText(session.Screen()).find(c.refusal), std::string::npos)
+          << session.Screen().Dump();
+      EXPECT_FALSE(fs::exists(started)) << FileContent(started);
+    } else {
+      EXPECT_EQ(status, 0) << session.Screen().Dump();
+      const std::string engine = c.dosGame ? "/dosbox " : "/chocolate-doom ";
+      EXPECT_NE(FileContent(started).find(engine), std::string::npos) << FileContent(started);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
