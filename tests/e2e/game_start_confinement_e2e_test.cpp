@@ -1,11 +1,17 @@
 // What a program planted in the game directory can reach when the game start runs the game: the
-// DOS programs in the real DOSBox, run through the real game start.
+// DOS programs in the real DOSBox, run through the real game start, and an engine that is left
+// behind when the game start itself is killed.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/game_installation.h"
@@ -108,6 +114,55 @@ TEST_F(PlantedProgramE2eTest, TheGameCanNeitherMountNorWriteAConfigurationThroug
   RunGame();
   EXPECT_EQ(installation.ReadGameFile("RUNNER.OUT"), "ran\r\n");
   EXPECT_TRUE(OutsideEntries().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// An engine stand-in that notes its own process and its parent, then runs until it is ended.
+
+/// Whether `holds()` comes true within `limit`, looked at every 10 ms.
+bool Within(std::chrono::milliseconds limit, const std::function<bool()>& holds) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // The state follows the name in parentheses: a zombie has ended, only nobody reaped it.
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && line.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
+  CopyIn("DOOM2.EXE", "DOOM2.EXE");
+  const fs::path pids = installation.Root() / "engine.pids";
+  // Deaf to the hang-up the terminal sends when its session leader, the game start, dies: only
+  // the game start's own arrangement may end it.
+  std::ofstream(bin / "dosbox") << "#!/bin/sh\ntrap '' HUP\necho $$ $PPID > '" << pids.string()
+                                << ".new'\nmv '" << pids.string() << ".new' '" << pids.string()
+                                << "'\nexec sleep 60\n";
+  fs::permissions(bin / "dosbox", fs::perms(0755));
+  SessionOptions options;
+  options.workingDirectory = installation.GameDir().string();
+  options.environment = Environment();
+  PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
+  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] { return fs::exists(pids); }))
+      << session.Screen().Dump();
+  pid_t engine = 0;
+  pid_t parent = 0;
+  std::istringstream(FileContent(pids)) >> engine >> parent;
+  ASSERT_EQ(parent, session.Pid());
+
+  ASSERT_EQ(::kill(parent, SIGKILL), 0);
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGKILL);
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Ended(engine); }))
+      << "the engine stand-in still runs";
+  if (!Ended(engine)) ::kill(engine, SIGKILL);
 }
 
 }  // namespace
