@@ -17,6 +17,17 @@ foreach(_torvelin_name DOOM2 SERSETUP IPXSETUP)
       VERBATIM)
   list(APPEND _torvelin_stand_ins ${_torvelin_exe})
 endforeach()
+# A program that runs DOSBox's host commands through COMMAND.COM, planted or posing as the game.
+set(_torvelin_runner ${TORVELIN_DOS_STAND_INS_DIR}/RUNNER.EXE)
+add_custom_command(
+    OUTPUT ${_torvelin_runner}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_DOS_STAND_INS_DIR}
+    COMMAND ${TORVELIN_NASM} -f bin -o ${_torvelin_runner}
+            ${CMAKE_SOURCE_DIR}/tests/dos/command_runner.asm
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/command_runner.asm
+    COMMENT "Assembling the DOS command runner RUNNER.EXE"
+    VERBATIM)
+list(APPEND _torvelin_stand_ins ${_torvelin_runner})
 add_custom_target(torvelin_dos_stand_ins ALL DEPENDS ${_torvelin_stand_ins})
 
 add_dependencies(torvelin_e2e_tests torvelin-start torvelin_dos_stand_ins)

@@ -12,8 +12,14 @@ bool HasControlCharacter(std::string_view line) {
 
 }  // namespace
 
+std::string DosboxCommandLine(const GameCommand& command) {
+  std::string line(command.program->executable);
+  if (!command.responseArgument.empty()) line += " " + command.responseArgument;
+  return line;
+}
+
 std::optional<std::string> DosboxConfiguration(std::string_view gameLink,
-                                               std::string_view commandLine,
+                                               const GameCommand& command,
                                                const DosboxNetwork& network) {
   std::vector<std::string> lines = {"# For one game start by torvelin-start; removed after it."};
   lines.insert(lines.end(), network.configLines.begin(), network.configLines.end());
@@ -23,7 +29,10 @@ std::optional<std::string> DosboxConfiguration(std::string_view gameLink,
   lines.push_back("mount c " + std::string(gameLink));
   lines.push_back("c:");
   lines.insert(lines.end(), network.autoexecLines.begin(), network.autoexecLines.end());
-  lines.emplace_back(commandLine);
+  // From here on, a program (the game, or one it runs through COMMAND.COM) can mount no host
+  // directory and write no configuration file; DOSBox has no way back out of this mode.
+  lines.push_back("config -securemode");
+  lines.push_back(DosboxCommandLine(command));
   lines.push_back("exit");
   std::string text;
   for (const std::string& line : lines) {

@@ -190,7 +190,7 @@ int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& networ
   PrivateDirectory directory(host_.scratch);
   const std::string link = directory.Path(kGameLinkName);
   host_.scratch.Link(host_.environment.CurrentDirectory(), link);
-  auto configuration = DosboxConfiguration(link, command.Line(), network);
+  auto configuration = DosboxConfiguration(link, command, network);
   if (!configuration) return Refuse(messages::UnsafeConfiguration(name_));
   const std::string configurationPath = directory.Path(kDosboxConfigurationName);
   host_.scratch.Write(configurationPath, *configuration);

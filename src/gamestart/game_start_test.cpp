@@ -72,7 +72,8 @@ TEST_F(GameStartTest, DosGameRunsItsCommandInDosboxThroughALinkToTheGameDirector
             "mount -u c\n"
             "mount c /tmp/torvelin-start-1/spiel\n"
             "c:\n"
-            "DOOM2 @SET\n"
+            "config -securemode\n"
+            "DOOM2.EXE @SET\n"
             "exit\n");
   EXPECT_TRUE(host.scratch.Empty());
   EXPECT_EQ(host.messages.str(), "");
@@ -118,7 +119,8 @@ TEST_F(GameStartTest, DriversRunTheirOwnCommandWithTheNetworkSettingsBeforeIt) {
             "mount c /tmp/torvelin-start-1/spiel\n"
             "c:\n"
             "ipxnet startserver 2342\n"
-            "IPXSETUP @SET\n"
+            "config -securemode\n"
+            "IPXSETUP.EXE @SET\n"
             "exit\n");
 }
 
@@ -131,7 +133,9 @@ TEST_F(GameStartTest, BatchFileRunsItsGameCommandThroughTheSameRoad) {
   EXPECT_NE(configuration.find("[serial]\nserial2=modem listenport:2342 irq:3\n[autoexec]\n"),
             std::string::npos)
       << configuration;
-  EXPECT_NE(configuration.find("c:\nSERSETUP @SET\nexit\n"), std::string::npos) << configuration;
+  EXPECT_NE(configuration.find("c:\nconfig -securemode\nSERSETUP.EXE @SET\nexit\n"),
+            std::string::npos)
+      << configuration;
   EXPECT_EQ(host.answers.discards, 0);
 }
 

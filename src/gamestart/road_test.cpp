@@ -95,15 +95,18 @@ TEST(RoadTest, ADisplayIsAChosenSdlDriverOrAnXOrWaylandSocketThatAnswers) {
 }
 
 TEST(DosboxRoadTest, LinesWithControlCharactersAreNeverWritten) {
-  EXPECT_TRUE(DosboxConfiguration("/tmp/p/spiel", "DOOM2 @SET", {}).has_value());
-  EXPECT_FALSE(DosboxConfiguration("/tmp/p/spiel", "DOOM2 @SET\nDEL *.*", {}).has_value());
-  EXPECT_FALSE(DosboxConfiguration("/tmp/p\n[autoexec]", "DOOM2 @SET", {}).has_value());
+  const GameCommand doom2{&kGamePrograms[0], "@SET"};
+  const GameCommand serialSetup{&kGamePrograms[1], "@SET"};
+  const GameCommand ipxSetup{&kGamePrograms[2], "@SET"};
+  EXPECT_TRUE(DosboxConfiguration("/tmp/p/spiel", doom2, {}).has_value());
   EXPECT_FALSE(
-      DosboxConfiguration("/tmp/p/spiel", "SERSETUP @SET", {{"[serial]", "serial1=modem\r"}, {}})
+      DosboxConfiguration("/tmp/p/spiel", {&kGamePrograms[0], "@SET\nDEL *.*"}, {}).has_value());
+  EXPECT_FALSE(DosboxConfiguration("/tmp/p\n[autoexec]", doom2, {}).has_value());
+  EXPECT_FALSE(
+      DosboxConfiguration("/tmp/p/spiel", serialSetup, {{"[serial]", "serial1=modem\r"}, {}})
           .has_value());
   EXPECT_FALSE(
-      DosboxConfiguration("/tmp/p/spiel", "IPXSETUP @SET", {{}, {"ipxnet connect a\x1b 1"}})
-          .has_value());
+      DosboxConfiguration("/tmp/p/spiel", ipxSetup, {{}, {"ipxnet connect a\x1b 1"}}).has_value());
 }
 
 }  // namespace

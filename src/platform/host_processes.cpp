@@ -1,7 +1,8 @@
 #include "platform/host_processes.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,32 +102,66 @@ class EndSignalsForwarded {
   bool forwarding_ = false;
 };
 
-/// posix_spawn attributes: default handling of the interrupts and the end signals, and no blocked
-/// signals.
-class SpawnAttributes {
+/// The signal the program gets when this process ends first, even by SIGKILL: the one this
+/// process passes on at its own end, so the engine ends the same way either way.
+constexpr int kParentDeathSignal = SIGTERM;
+
+/// A pipe whose write end the child holds across exec: closed by a successful exec, or carrying
+/// the exec's errno.
+class ExecReport {
  public:
-  SpawnAttributes() {
-    ::posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
-    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  ExecReport() {
+    if (::pipe2(ends_, O_CLOEXEC) != 0) {
+      throw ProcessError(std::string("pipe: ") + std::strerror(errno));
+    }
   }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
+  ~ExecReport() {
+    for (int end : ends_) {
+      if (end >= 0) ::close(end);
+    }
+  }
+  ExecReport(const ExecReport&) = delete;
+  ExecReport& operator=(const ExecReport&) = delete;
+
+  /// In the child, after a failed exec.
+  void Send(int error) const {
+    [[maybe_unused]] ssize_t written = ::write(ends_[1], &error, sizeof error);
+  }
+  /// In the parent: the child's exec error, or 0 once the exec has closed the pipe.
+  int Receive() {
+    ::close(ends_[1]);
+    ends_[1] = -1;
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(ends_[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+  }
 
  private:
-  posix_spawnattr_t attributes_;
+  int ends_[2] = {-1, -1};
 };
+
+/// The child's side of the start, between fork and exec (async-signal-safe calls only): it ends
+/// with this process, gets the default handling of the interrupts and the end signals and no
+/// blocked signal, then becomes the program.
+[[noreturn]] void BecomeProgram(char* const* argv, pid_t parent, const ExecReport& report) {
+  // Had this process ended before the request took hold, no signal would come: the child would
+  // already belong to another parent.
+  if (::prctl(PR_SET_PDEATHSIG, kParentDeathSignal) != 0 || ::getppid() != parent) {
+    ::_exit(kSignalStatus + kParentDeathSignal);
+  }
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaction(signal, &defaults, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(argv[0], argv, environ);
+  report.Send(errno);
+  ::_exit(127);
+}
 
 }  // namespace
 
@@ -168,16 +203,24 @@ int HostProcesses::Run(const std::vector<std::string>& argv) {
 
   InterruptsIgnored ignored;
   EndSignalsForwarded forwarded;
-  SpawnAttributes attributes;
-  pid_t pid = -1;
-  int error =
-      ::posix_spawn(&pid, argv[0].c_str(), nullptr, attributes.get(), pointers.data(), environ);
-  if (error != 0) throw ProcessError(argv[0] + ": " + std::strerror(error));
-  forwarded.Forward(pid);
+  ExecReport report;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  if (pid == 0) BecomeProgram(pointers.data(), parent, report);
+  const int error = report.Receive();
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  auto wait = [&] {
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+    }
+  };
+  if (error != 0) {
+    wait();
+    throw ProcessError(argv[0] + ": " + std::strerror(error));
   }
+  forwarded.Forward(pid);
+  wait();
   if (WIFSIGNALED(status)) return kSignalStatus + WTERMSIG(status);
   return WEXITSTATUS(status);
 }

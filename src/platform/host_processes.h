@@ -1,5 +1,5 @@
 #pragma once
-/// Programs found on the host's PATH and started with posix_spawn.
+/// Programs found on the host's PATH and started with fork and exec.
 
 #include <string>
 #include <string_view>
