@@ -146,10 +146,12 @@ Findings GameStart::Look() {
 
 void GameStart::FindEngine() {
   // The user's choice through Debian's alternatives, when it is an engine the game start knows.
+  // Its program is looked for as every engine's is, so one first on PATH wins as it would in
+  // the shell.
   if (auto chosen = host_.processes.Resolve(std::string(kDoomAlternative))) {
     if (const Engine* engine = EngineNamed(*chosen)) {
       engine_ = engine;
-      enginePath_ = *chosen;
+      enginePath_ = host_.processes.Find(std::string(engine->program)).value_or(*chosen);
       return;
     }
   }

@@ -27,6 +27,8 @@
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/pty_session.h"
+#include "gamestart/engines.h"
+#include "gamestart/road.h"
 #include "listening_socket.h"
 #include "platform/cp437.h"
 #include "prompts.h"
@@ -65,6 +67,15 @@ std::map<std::string, std::string> DirectoryState(const fs::path& directory) {
                                      : FileContent(entry.path());
   }
   return state;
+}
+
+/// DOSBox and every engine the game start knows, as stand-ins are made for them.
+std::vector<std::string> StandInPrograms() {
+  std::vector<std::string> programs = {std::string(gamestart::kDosbox.program)};
+  for (const gamestart::Engine& engine : gamestart::kEngines) {
+    programs.emplace_back(engine.program);
+  }
+  return programs;
 }
 
 /// A TCP and UDP port on 127.0.0.1 that nothing listens on just now.
@@ -382,7 +393,7 @@ class RefusalE2eTest : public ::testing::TestWithParam<RefusalCase> {
     for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP", "torvelin-start"}) {
       fs::create_symlink(TORVELIN_START_BINARY, bin / name);
     }
-    for (const char* engine : {"dosbox", "chocolate-doom", "crispy-doom"}) {
+    for (const std::string& engine : StandInPrograms()) {
       std::ofstream(bin / engine) << "#!/bin/sh\necho \"$0 $*\" >> " << ShellQuoted(started)
                                   << "\n";
       fs::permissions(bin / engine, fs::perms(0755));
@@ -475,7 +486,7 @@ TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
   if (probe.WaitForExit() != 0) GTEST_SKIP() << "no private mount namespace here";
   const fs::path empty = installation.Root() / "empty";
   fs::create_directories(empty);
-  for (const char* engine : {"dosbox", "chocolate-doom", "crispy-doom"}) fs::remove(bin / engine);
+  for (const std::string& engine : StandInPrograms()) fs::remove(bin / engine);
   SessionOptions options;
   options.workingDirectory = installation.GameDir().string();
   options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"}, {"DISPLAY", ":0"}};
@@ -489,7 +500,8 @@ TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
   EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
   EXPECT_NE(ScreenText(session.Screen())
                 .find("DOOM2: Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: "
-                      "dosbox (für das DOS-Spiel) oder chocolate-doom und freedoom."),
+                      "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install "
+                      "chocolate-doom freedoom."),
             std::string::npos)
       << session.Screen().Dump();
 }

@@ -275,6 +275,8 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     sessionTemp_ = pattern;
     options.environment.emplace_back("TMPDIR", sessionTemp_);
   }
+  alternative_ = std::make_unique<test_support::DoomAlternative>(options.doomAlternative);
+  const test_support::DoomAlternative& alternative = *alternative_;
   std::vector<std::string> environment = ChildEnvironment(options);
   std::vector<char*> argvPointers = CStrings(argv);
   std::vector<char*> envPointers = CStrings(environment);
@@ -295,6 +297,7 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (refuseKeystrokes && !RefuseKeystrokeInjection()) _exit(125);
+    if (!alternative.UseInThisProcess()) _exit(124);
     execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
     const char message[] = "e2e harness: exec failed\r\n";
     [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);

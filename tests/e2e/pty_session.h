@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "doom_alternative.h"
 #include "e2e/virtual_terminal.h"
 
 namespace torvelin::e2e {
@@ -41,6 +42,12 @@ struct SessionOptions {
   /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
   /// which works also for root.
   bool refuseKeystrokeInjection = false;
+  /// The engine that Debian's `doom` alternative names for the child and everything it starts,
+  /// so the game start's choice does not depend on the machine's own: a private mount namespace
+  /// in which /etc/alternatives holds the machine's links with `doom` pointing at
+  /// /usr/games/<engine>. Empty: the machine's own. Only root can do it; for other users the
+  /// machine's own stays.
+  std::string doomAlternative = "chocolate-doom";
 };
 
 class PtySession {
@@ -112,6 +119,7 @@ class PtySession {
 
   VirtualTerminal screen_;
   std::string sessionTemp_;  // the children's TMPDIR, removed with the session
+  std::unique_ptr<test_support::DoomAlternative> alternative_;  // the child's, removed with it
   int master_ = -1;
   int slave_ = -1;
   std::string slaveName_;

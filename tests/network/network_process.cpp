@@ -99,6 +99,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     int in = open(inputPath.c_str(), O_RDONLY);
     int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || chdir(directoryPath.c_str()) != 0) _exit(126);
+    if (!alternative_.UseInThisProcess()) _exit(124);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "doom_alternative.h"
+
 namespace torvelin::network_test {
 
 using Clock = std::chrono::steady_clock;
@@ -35,6 +37,8 @@ class ChildProcess {
   pid_t Pid() const { return pid_; }
 
  private:
+  // The engine the game start takes, whatever the machine's `doom` alternative names.
+  test_support::DoomAlternative alternative_{"chocolate-doom"};
   pid_t pid_ = -1;
   bool ended_ = false;
   bool killed_ = false;
