@@ -7,6 +7,7 @@
 #include "gamestart/game_start.h"
 #include "platform/host_environment.h"
 #include "platform/host_files.h"
+#include "platform/host_native_files.h"
 #include "platform/host_processes.h"
 #include "platform/host_question_input.h"
 #include "platform/host_scratch_files.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   torvelin::HostProcesses processes;
   torvelin::HostScratchFiles scratch;
   torvelin::HostQuestionInput answers;
+  torvelin::HostNativeFiles nativeFiles;
   torvelin::gamestart::GameStart start(
-      {files, environment, processes, scratch, answers, std::cout, std::cerr});
+      {files, environment, processes, scratch, answers, std::cout, std::cerr, nativeFiles});
   return start.Run(arguments);
 }
