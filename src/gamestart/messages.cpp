@@ -134,7 +134,7 @@ std::string PrepareNoParent(std::string_view name, std::string_view directory,
 
 std::string PrepareNoSuchIwad(std::string_view name, std::string_view path) {
   return Prefixed(name, "Die IWAD-Datei " + Quoted(path) +
-                            " fehlt oder ist nicht lesbar; es wurde nichts angelegt.");
+                            " fehlt oder ist keine lesbare Datei; es wurde nichts angelegt.");
 }
 
 std::string PrepareNotAnIwad(std::string_view name, std::string_view path) {

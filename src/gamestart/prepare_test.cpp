@@ -245,13 +245,13 @@ TEST(PrepareRefusalTest, RefusalsMakeNothing) {
       {"a named IWAD that is not there",
        {"doom2", "gone.wad"},
        {},
-       "torvelin-start: Die IWAD-Datei „/home/spieler/gone.wad“ fehlt oder ist nicht lesbar; "
-       "es wurde nichts angelegt.\n",
+       "torvelin-start: Die IWAD-Datei „/home/spieler/gone.wad“ fehlt oder ist keine lesbare "
+       "Datei; es wurde nichts angelegt.\n",
        1},
       {"a named directory",
        {"doom2", "/wads"},
        {{"/wads/x", ""}},
-       "Die IWAD-Datei „/wads“ fehlt oder ist nicht lesbar",
+       "Die IWAD-Datei „/wads“ fehlt oder ist keine lesbare Datei",
        1},
       {"no IWAD anywhere",
        {"doom2"},

@@ -157,8 +157,7 @@ TEST_F(PrepareE2eTest, AnExistingGameDirectoryChangesNoByte) {
   std::string shown;
   ASSERT_EQ(Prepare({installation.GameDir().string(), kFreedoom}, shown), 0) << shown;
   EXPECT_EQ(DirectoryState(installation.GameDir()), complete);
-  EXPECT_NE(shown.find("schon da, unverändert: DOOM2.EXE, DOOM2.WAD,"), std::string::npos)
-      << shown;
+  EXPECT_NE(shown.find("schon da, unverändert: DOOM2.EXE, DOOM2.WAD,"), std::string::npos) << shown;
 
   // Lower-case names, and a planted link under a game file's name that points outside.
   for (const char* name : {"DOOM2.WAD", "MODEM.STR", "SETUP.EXE", "DEFAULT.CFG"}) {
@@ -191,8 +190,7 @@ TEST_F(PrepareE2eTest, DoomWadDirIsLookedInAndANonIwadIsRefused) {
   std::string shown;
   ASSERT_EQ(Prepare({"doom2"}, shown, {{"DOOMWADDIR", wads.string()}}), 0) << shown;
   EXPECT_EQ(fs::read_symlink(gameDir / "DOOM2.WAD"), wads / "doom2.wad");
-  EXPECT_NE(shown.find("angelegt: DOOM2.WAD (Verweis auf „" + (wads / "doom2.wad").string() +
-                       "“)"),
+  EXPECT_NE(shown.find("angelegt: DOOM2.WAD (Verweis auf „" + (wads / "doom2.wad").string() + "“)"),
             std::string::npos)
       << shown;
 
