@@ -324,7 +324,7 @@ TEST_F(PrepareTest, ACompleteDirectoryNeedsNoIwadAndStaysAsItIs) {
   EXPECT_NE(Messages().find("Starten Sie jetzt torvelin"), std::string::npos);
 }
 
-TEST_F(PrepareTest, AFileThatAppearsMeanwhileIsKeptAndAFailureNamesWhatWasMade) {
+TEST_F(PrepareTest, AFailureEndsWithStatusOneAfterNamingWhatWasMade) {
   host.nativeFiles.AddFile(kSystemWads + "/freedoom2.wad", kIwad);
   host.nativeFiles.AddDirectory(kDir);
   host.nativeFiles.failCreate.insert(kDir + "/SETUP.EXE");
