@@ -1,6 +1,7 @@
 #pragma once
 // In-memory stand-ins for the host services of the game start, shared by its unit tests.
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "gamestart/game_start.h"
 #include "platform/display_probe.h"
 #include "platform/environment.h"
+#include "platform/native_files.h"
 #include "platform/processes.h"
 #include "platform/question_input.h"
 #include "platform/scratch_files.h"
@@ -135,12 +137,119 @@ class FakeDisplayProbe : public DisplayProbe {
   std::vector<Asked> asked;
 };
 
+/// A host file tree in memory by absolute path: directories, files and symbolic links. What is
+/// made is recorded; nothing made replaces an entry.
+class MemoryNativeFiles : public NativeFiles {
+ public:
+  struct Entry {
+    enum class Type { kDirectory, kFile, kLink } type;
+    std::string data;  // a file's content, a link's target
+    bool operator==(const Entry&) const = default;
+  };
+  MemoryNativeFiles() { entries["/"] = {Entry::Type::kDirectory, ""}; }
+
+  /// Adds a directory and every directory above it.
+  void AddDirectory(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      entries.try_emplace(path.substr(0, slash), Entry{Entry::Type::kDirectory, ""});
+    }
+    entries[path] = {Entry::Type::kDirectory, ""};
+  }
+  void AddFile(const std::string& path, const std::string& content) {
+    AddDirectory(Parent(path));
+    entries[path] = {Entry::Type::kFile, content};
+  }
+  void AddLink(const std::string& path, const std::string& target) {
+    AddDirectory(Parent(path));
+    entries[path] = {Entry::Type::kLink, target};
+  }
+
+  Kind KindOf(const std::string& path) override {
+    const Entry* entry = Followed(path);
+    if (entry == nullptr) return Kind::kMissing;
+    return entry->type == Entry::Type::kDirectory ? Kind::kDirectory : Kind::kOther;
+  }
+  std::vector<std::string> Names(const std::string& directory) override {
+    if (unreadable.count(directory) != 0) throw FileError(directory + ": permission denied");
+    if (KindOf(directory) != Kind::kDirectory) throw FileError(directory + ": no directory");
+    std::vector<std::string> names;
+    const std::string prefix = directory == "/" ? "/" : directory + "/";
+    for (const auto& [path, entry] : entries) {
+      if (path.size() > prefix.size() && path.rfind(prefix, 0) == 0 &&
+          path.find('/', prefix.size()) == std::string::npos) {
+        names.push_back(path.substr(prefix.size()));
+      }
+    }
+    std::reverse(names.begin(), names.end());  // a host lists in no particular order
+    return names;
+  }
+  void MakeDirectory(const std::string& path) override {
+    if (entries.count(path) != 0 || KindOf(Parent(path)) != Kind::kDirectory) {
+      throw FileError(path + ": cannot make");
+    }
+    entries[path] = {Entry::Type::kDirectory, ""};
+    made.push_back(path);
+  }
+  bool Create(const std::string& path, const std::string& content) override {
+    return Make(path, {Entry::Type::kFile, content});
+  }
+  bool Link(const std::string& target, const std::string& link) override {
+    return Make(link, {Entry::Type::kLink, target});
+  }
+  std::optional<std::uint64_t> Length(const std::string& path) override {
+    const Entry* entry = Followed(path);
+    if (entry == nullptr || entry->type != Entry::Type::kFile) return std::nullopt;
+    return entry->data.size();
+  }
+  std::string ReadBytes(const std::string& path, std::uint64_t position,
+                        std::size_t count) override {
+    const Entry* entry = Followed(path);
+    if (entry == nullptr || entry->type != Entry::Type::kFile) throw FileError(path + ": no file");
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+      if (position - 1 + i < entry->data.size()) bytes[i] = entry->data[position - 1 + i];
+    }
+    return bytes;
+  }
+
+  std::map<std::string, Entry> entries;
+  std::vector<std::string> made;     // paths, in the order they were made
+  std::set<std::string> unreadable;  // directories whose names cannot be listed
+  std::set<std::string> failCreate;  // paths whose creation fails
+
+ private:
+  static std::string Parent(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+  }
+  const Entry* Followed(const std::string& path) const {
+    std::string at = path;
+    for (int hops = 0; hops < 8; ++hops) {
+      auto it = entries.find(at);
+      if (it == entries.end()) return nullptr;
+      if (it->second.type != Entry::Type::kLink) return &it->second;
+      at = it->second.data;
+    }
+    return nullptr;
+  }
+  bool Make(const std::string& path, const Entry& entry) {
+    if (failCreate.count(path) != 0) throw FileError(path + ": permission denied");
+    if (KindOf(Parent(path)) != Kind::kDirectory) throw FileError(path + ": no such directory");
+    if (entries.count(path) != 0) return false;
+    entries[path] = entry;
+    made.push_back(path);
+    return true;
+  }
+};
+
 /// The game start on fake host services.
 struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start(
-        {files, environment, processes, scratch, answers, questions, messages, display});
+        {files, environment, processes, scratch, answers, questions, messages, display,
+         nativeFiles});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -151,6 +260,7 @@ struct GameStartFixture {
   std::ostringstream questions;
   std::ostringstream messages;
   FakeDisplayProbe display;
+  MemoryNativeFiles nativeFiles;
 };
 
 }  // namespace torvelin::testing

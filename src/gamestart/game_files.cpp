@@ -40,4 +40,18 @@ bool LumpsWithin(std::string_view directory, std::uint64_t fileLength) {
   return true;
 }
 
+bool IsRealIwad(std::uint64_t fileLength, const ByteReader& read) {
+  auto directory = IwadDirectory(read(1, kWadHeaderBytes), fileLength);
+  return directory && LumpsWithin(read(std::uint64_t{directory->offset} + 1,
+                                       std::size_t{directory->lumpCount} * kLumpEntryBytes),
+                                  fileLength);
+}
+
+bool IsRealIwad(DosFiles& files, const std::string& path) {
+  if (!files.CanOpenForReading(path)) return false;
+  return IsRealIwad(files.Length(path), [&](std::uint64_t position, std::size_t count) {
+    return files.ReadBytes(path, position, count);
+  });
+}
+
 }  // namespace torvelin::gamestart

@@ -2,8 +2,12 @@
 /// What the game directory's files are, told from their bytes: a DOS program, a real IWAD.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/dos_files.h"
 
 namespace torvelin::gamestart {
 
@@ -28,5 +32,15 @@ std::optional<WadDirectory> IwadDirectory(std::string_view header, std::uint64_t
 /// Whether every lump of a directory (its 16-byte entries: offset, size, name) lies within a
 /// file of `fileLength` bytes.
 bool LumpsWithin(std::string_view directory, std::uint64_t fileLength);
+
+/// Reads `count` bytes of one file from 1-based `position`; bytes beyond its end read as zero.
+using ByteReader = std::function<std::string(std::uint64_t position, std::size_t count)>;
+
+/// Whether a file of `fileLength` bytes, read through `read`, is a real IWAD: its header names a
+/// lump directory within the file and every lump lies within it too.
+bool IsRealIwad(std::uint64_t fileLength, const ByteReader& read);
+
+/// Whether `path` names a file of `files` that can be opened and is a real IWAD.
+bool IsRealIwad(DosFiles& files, const std::string& path);
 
 }  // namespace torvelin::gamestart

@@ -6,6 +6,7 @@
 #include "gamestart/game_switches.h"
 #include "gamestart/messages.h"
 #include "gamestart/partner_question.h"
+#include "gamestart/prepare.h"
 #include "gamestart/source_port_road.h"
 #include "platform/cp437.h"
 
@@ -49,6 +50,14 @@ int GameStart::Run(const std::vector<std::string>& argv) {
       auto command = CommandFromArguments(*program, arguments);
       if (!command) return Refuse(messages::RefusedArguments(name_, Joined(arguments)));
       return Play(*command);
+    }
+    if (!arguments.empty() && arguments[0] == "--prepare") {
+      return PrepareGameDirectory({host_.nativeFiles, host_.environment, host_.messages}, name_,
+                                  {arguments.begin() + 1, arguments.end()});
+    }
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+      host_.messages << messages::Usage(name_) << "\n";
+      return 0;
     }
     if (arguments.size() != 1) {
       host_.messages << messages::Usage(name_) << "\n";
@@ -165,14 +174,7 @@ void GameStart::FindEngine() {
 }
 
 bool GameStart::IsRealIwad(const std::string& path) {
-  DosFiles& files = host_.files;
-  if (!files.CanOpenForReading(path)) return false;
-  const std::uint64_t length = files.Length(path);
-  auto directory = IwadDirectory(files.ReadBytes(path, 1, kWadHeaderBytes), length);
-  return directory &&
-         LumpsWithin(files.ReadBytes(path, std::uint64_t{directory->offset} + 1,
-                                     std::size_t{directory->lumpCount} * kLumpEntryBytes),
-                     length);
+  return gamestart::IsRealIwad(host_.files, path);
 }
 
 std::optional<std::string> GameStart::ReadGameFile(const std::string& file, std::size_t maxBytes) {

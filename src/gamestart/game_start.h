@@ -2,7 +2,8 @@
 /// The game start program: run by the shell as DOOM2, SERSETUP or IPXSETUP in the game
 /// directory, it starts the game there, through DOSBox for the DOS game or through a source
 /// port, with the network settings that the response file and the partner answer call for.
-/// Under its own name it runs the game command of a batch file ("torvelin-start START.BAT").
+/// Under its own name it runs the game command of a batch file ("torvelin-start START.BAT"), or
+/// prepares a game directory ("torvelin-start --prepare DIR [IWAD]", prepare.h).
 /// Nothing it is given reaches a shell; a command, a batch file or a game that cannot be started
 /// safely and playably gets a message and a non-zero status, and nothing is started.
 
@@ -17,6 +18,7 @@
 #include "platform/display_probe.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
+#include "platform/native_files.h"
 #include "platform/processes.h"
 #include "platform/question_input.h"
 #include "platform/scratch_files.h"
@@ -44,6 +46,7 @@ struct GameStartHost {
   std::ostream& questions;  // the partner question
   std::ostream& messages;
   DisplayProbe& display;
+  NativeFiles& nativeFiles;  // for making a game directory (--prepare)
 };
 
 class GameStart {

@@ -8,6 +8,7 @@
 #include "platform/host_display_probe.h"
 #include "platform/host_environment.h"
 #include "platform/host_files.h"
+#include "platform/host_native_files.h"
 #include "platform/host_processes.h"
 #include "platform/host_question_input.h"
 #include "platform/host_scratch_files.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
   torvelin::HostScratchFiles scratch;
   torvelin::HostQuestionInput answers;
   torvelin::HostDisplayProbe display;
-  torvelin::gamestart::GameStart start(
-      {files, environment, processes, scratch, answers, std::cout, std::cerr, display});
+  torvelin::HostNativeFiles nativeFiles;
+  torvelin::gamestart::GameStart start({files, environment, processes, scratch, answers, std::cout,
+                                        std::cerr, display, nativeFiles});
   return start.Run(arguments);
 }

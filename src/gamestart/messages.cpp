@@ -46,9 +46,20 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Usage(std::string_view name) {
-  return "Aufruf: " + std::string(name) +
+  const std::string call = "Aufruf: " + std::string(name);
+  return call +
          " START.BAT\n"
-         "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n"
+         "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n" +
+         call +
+         " --prepare VERZEICHNIS [IWAD]\n"
+         "  legt ein Spieleverzeichnis an oder ergänzt es, mit dem torvelin spielt: DOOM2.WAD\n"
+         "  als Verweis auf die IWAD-Datei (ohne Angabe die erste doom2.wad, sonst die erste\n"
+         "  freedoom2.wad aus DOOMWADDIR, DOOMWADPATH, ~/.local/share/games/doom,\n"
+         "  /usr/local/share/games/doom, /usr/share/games/doom), DEFAULT.CFG und Platzhalter\n"
+         "  für die DOS-Programme und Modemdateien. Vorhandene Dateien bleiben, wie sie sind.\n" +
+         call +
+         " --help\n"
+         "  zeigt diese Hilfe.\n"
          "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst, "
          "etwa mit: DOOM2 @SET";
 }
@@ -196,6 +207,64 @@ std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
                                   std::string_view engine) {
   return Prefixed(name, Shown(file) + " ist kein Spielstand, den " + std::string(engine) +
                             " laden kann; das Spiel startet nicht.");
+}
+
+std::string PrepareNotADirectory(std::string_view name, std::string_view directory) {
+  return Prefixed(name, Quoted(directory) + " ist kein Verzeichnis; es wurde nichts angelegt.");
+}
+
+std::string PrepareNoParent(std::string_view name, std::string_view directory,
+                            std::string_view parent) {
+  return Prefixed(name, "Das Verzeichnis " + Quoted(parent) + " fehlt, darin wird " +
+                            Quoted(directory) + " nicht angelegt. Legen Sie es zuerst an.");
+}
+
+std::string PrepareNoSuchIwad(std::string_view name, std::string_view path) {
+  return Prefixed(name, "Die IWAD-Datei " + Quoted(path) +
+                            " fehlt oder ist keine lesbare Datei; es wurde nichts angelegt.");
+}
+
+std::string PrepareNotAnIwad(std::string_view name, std::string_view path) {
+  return Prefixed(name, Quoted(path) +
+                            " ist keine IWAD-Datei (die Hauptdatei des Spiels, etwa DOOM2.WAD "
+                            "oder freedoom2.wad); es wurde nichts angelegt.");
+}
+
+std::string PrepareIwadPassedOver(std::string_view name, std::string_view path) {
+  return Prefixed(name, Quoted(path) + " ist keine IWAD-Datei und wird übergangen.");
+}
+
+std::string PrepareNoIwadFound(std::string_view name, std::string_view directories) {
+  return Prefixed(
+      name, "Keine doom2.wad und keine freedoom2.wad gefunden in: " + std::string(directories) +
+                ". Nennen Sie die IWAD-Datei (" + std::string(name) +
+                " --prepare VERZEICHNIS IWAD) oder installieren Sie Freedoom: sudo "
+                "apt install freedoom");
+}
+
+std::string PrepareHeading(std::string_view name, std::string_view directory) {
+  return Prefixed(name, "Spieleverzeichnis " + Quoted(directory) + ":");
+}
+
+std::string PrepareMadeDirectory() {
+  return "  angelegt: das Verzeichnis selbst";
+}
+
+std::string PrepareMade(std::string_view file) {
+  return "  angelegt: " + std::string(file);
+}
+
+std::string PrepareMadeLink(std::string_view file, std::string_view target) {
+  return "  angelegt: " + std::string(file) + " (Verweis auf " + Quoted(target) + ")";
+}
+
+std::string PrepareKept(std::string_view files) {
+  return "  schon da, unverändert: " + std::string(files);
+}
+
+std::string PrepareNextStep(std::string_view directory) {
+  return "Starten Sie jetzt torvelin und geben Sie " + Quoted(directory) +
+         " als DOOM2-Verzeichnis ein.";
 }
 
 }  // namespace torvelin::gamestart::messages

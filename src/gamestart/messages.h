@@ -47,5 +47,21 @@ std::string DosGameNeedsDosbox(std::string_view name);
 std::string NoSavegame(std::string_view name, std::string_view file);
 std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
                                   std::string_view engine);
+// The preparation of a game directory (`--prepare`); `directory` and `path` are host paths.
+std::string PrepareNotADirectory(std::string_view name, std::string_view directory);
+std::string PrepareNoParent(std::string_view name, std::string_view directory,
+                            std::string_view parent);
+std::string PrepareNoSuchIwad(std::string_view name, std::string_view path);
+std::string PrepareNotAnIwad(std::string_view name, std::string_view path);
+std::string PrepareIwadPassedOver(std::string_view name, std::string_view path);
+/// `directories`: the places looked in, joined by ", ".
+std::string PrepareNoIwadFound(std::string_view name, std::string_view directories);
+std::string PrepareHeading(std::string_view name, std::string_view directory);
+std::string PrepareMadeDirectory();
+std::string PrepareMade(std::string_view file);
+std::string PrepareMadeLink(std::string_view file, std::string_view target);
+/// `files`: the game files that were there already, joined by ", ".
+std::string PrepareKept(std::string_view files);
+std::string PrepareNextStep(std::string_view directory);
 
 }  // namespace torvelin::gamestart::messages

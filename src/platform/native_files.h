@@ -1,0 +1,40 @@
+#pragma once
+/// The host's own files by their host paths (UTF-8), where DosFiles takes DOS path texts: for
+/// making new files and links beside whatever a directory holds, never touching what is there.
+/// Abstract so it can be faked in memory.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvelin {
+
+class NativeFiles {
+ public:
+  enum class Kind { kMissing, kDirectory, kOther };
+
+  virtual ~NativeFiles() = default;
+  /// What `path` names, symbolic links followed; a link that points nowhere is kMissing.
+  virtual Kind KindOf(const std::string& path) = 0;
+  /// The names of a directory's entries of any type, "." and ".." left out. Throws FileError.
+  virtual std::vector<std::string> Names(const std::string& directory) = 0;
+  /// Makes the directory `path`, whose parent must exist. Throws FileError, also when the name
+  /// exists.
+  virtual void MakeDirectory(const std::string& path) = 0;
+  /// Creates the new file `path` holding `content`, with the permissions 0666 less the umask.
+  /// False, and nothing changed, when the name exists (a symbolic link too, wherever it points).
+  /// Throws FileError for any other failure.
+  virtual bool Create(const std::string& path, const std::string& content) = 0;
+  /// Makes the symbolic link `link` pointing at `target`. False, and nothing changed, when the
+  /// name `link` exists. Throws FileError for any other failure.
+  virtual bool Link(const std::string& target, const std::string& link) = 0;
+  /// The length of the regular file `path` (links followed) that can be opened for reading;
+  /// nothing for anything else. Never throws.
+  virtual std::optional<std::uint64_t> Length(const std::string& path) = 0;
+  /// `count` bytes from 1-based `position`; bytes beyond the end read as zero. Throws FileError.
+  virtual std::string ReadBytes(const std::string& path, std::uint64_t position,
+                                std::size_t count) = 0;
+};
+
+}  // namespace torvelin
