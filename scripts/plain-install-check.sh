@@ -71,10 +71,12 @@ for piece in bin/torvelin bin/torvelin-start bin/DOOM2 bin/SERSETUP bin/IPXSETUP
              share/man/de/man1/torvelin.1 share/man/de/man1/torvelin-start.1; do
   [ -e "$prefix/$piece" ] || fail "the install put no $piece into $prefix"
 done
-grep -q '^TORVELIN_TESTS:BOOL=OFF$' "$build/CMakeCache.txt" || fail "the plain build builds the tests"
+grep -q '^TORVELIN_TESTS:BOOL=OFF$' "$build/CMakeCache.txt" ||
+  fail "the plain build builds the tests"
 set +e
 "$prefix/bin/torvelin-start" >"$scratch/usage" 2>&1
 status=$?
 set -e
-[ $status -eq 2 ] || fail "the installed torvelin-start does not run: status $status, $(cat "$scratch/usage")"
+[ $status -eq 2 ] ||
+  fail "the installed torvelin-start does not run: status $status, $(cat "$scratch/usage")"
 echo "Plain install: configured, built and installed without the test tools"
