@@ -11,6 +11,7 @@ if(TORVELIN_TESTS)
   # Everything lands where the README says, and the uninstall leaves nothing behind.
   add_test(NAME InstallPutsEverythingInPlaceAndUninstallTakesItAway
       COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
-              -DPREFIX=${CMAKE_BINARY_DIR}/install-check
+              -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DSECTION=${TORVELIN_MANUAL_SECTION}
+              -DBINDIR=${CMAKE_INSTALL_BINDIR}
               -P ${CMAKE_SOURCE_DIR}/cmake/install_check.cmake)
 endif()

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the tree with Debian's own tools (dpkg-buildpackage and debhelper,
+# from debian/) in build-package/, where it leaves one .deb, and checks it with lintian.
+# With --check it then installs that file system-wide with apt-get, checks what it put where and
+# that the installed programs run, and purges it again. It refuses to when torvelin is installed
+# already, so that it never takes away a package it did not put in place.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+check=false
+case "${1:-}" in
+  "") ;;
+  --check) check=true ;;
+  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
+
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian)
+$check && packages+=(man-db)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+# The package's version is the program's with a Debian revision: a new program version needs its
+# changelog entry first.
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+upstream=${version%-*}
+program_version=$(sed -n 's/^project(torvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$upstream" = "$program_version" ] ||
+  fail "debian/changelog is at $upstream, CMakeLists.txt at $program_version: add a changelog entry"
+
+# dpkg-buildpackage works in the source tree and leaves its results beside it: a copy of the
+# tree's own files (committed or not, without build output) in build-package/ keeps both there.
+out=build-package
+rm -rf "$out"
+source_dir="$out/torvelin-$upstream"
+mkdir -p "$source_dir"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$source_dir"
+else
+  tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$source_dir"
+fi
+echo "Building the package in $out (log: $out/build.log)"
+if ! (cd "$source_dir" && dpkg-buildpackage -b -us -uc -Jauto) >"$out/build.log" 2>&1; then
+  tail -n 40 "$out/build.log" >&2
+  fail "dpkg-buildpackage failed; the whole log is $out/build.log"
+fi
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
+deb=$(realpath "${debs[0]}")
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings for $deb"
+echo "Package: $deb (lintian: no error, no warning)"
+$check || exit 0
+
+# The relations the package promises its users.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+suggests=$(dpkg-deb -f "$deb" Suggests)
+[ "$recommends" = "chocolate-doom | crispy-doom | dsda-doom | woof-doom, freedoom" ] ||
+  fail "Recommends is '$recommends'"
+[ "$suggests" = "dosbox" ] || fail "Suggests is '$suggests'"
+
+# installed, config-files, ...; empty when dpkg never knew the package.
+state() { dpkg-query -W -f='${db:Status-Status}' torvelin 2>/dev/null || true; }
+case $(state) in
+  "" | not-installed) ;;
+  *) fail "torvelin is on this system already ($(state)); the check installs and purges its own" ;;
+esac
+scratch=$(mktemp -d)
+cleanup() {
+  case $(state) in
+    "" | not-installed) ;;
+    *) "${as_root[@]}" dpkg --purge torvelin >/dev/null 2>&1 || true ;;
+  esac
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Recommends not pulled in: the check leaves the system as it found it.
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; }
+# The post-install says nothing unasked: after dpkg's "Setting up torvelin" only its own next
+# step.
+if awk '/^Setting up torvelin /{after = 1; next}
+         after && /^(Setting up|Processing triggers) /{after = 0}
+         after {bad = 1}
+         END {exit !bad}' "$scratch/apt.log"; then
+  cat "$scratch/apt.log" >&2
+  fail "the package's post-install printed something"
+fi
+
+dpkg -L torvelin >"$scratch/listed"
+pages=(torvelin torvelin-start DOOM2 SERSETUP IPXSETUP)
+expected=(/usr/games/torvelin /usr/games/torvelin-start /usr/games/DOOM2 /usr/games/SERSETUP
+          /usr/games/IPXSETUP /usr/share/torvelin/torvelin.bash /usr/share/torvelin/torvelin.zsh
+          /usr/share/torvelin/torvelin.fish /usr/share/torvelin/torvelin.sh
+          /usr/share/doc/torvelin/copyright /usr/share/doc/torvelin/changelog.Debian.gz)
+for page in "${pages[@]}"; do
+  expected+=("/usr/share/man/man6/$page.6.gz" "/usr/share/man/de/man6/$page.6.gz")
+done
+for path in "${expected[@]}"; do
+  grep -qxF "$path" "$scratch/listed" || fail "dpkg -L torvelin does not list $path"
+  [ -e "$path" ] || fail "$path is listed but not on the disk"
+done
+for link in DOOM2 SERSETUP IPXSETUP; do
+  [ "$(readlink "/usr/games/$link")" = "torvelin-start" ] ||
+    fail "/usr/games/$link points at '$(readlink "/usr/games/$link")', not at torvelin-start"
+done
+# man finds each page in its language; the game start's other names show its page.
+for language in C de; do
+  tree=/usr/share/man/man6
+  [ "$language" = de ] && tree=/usr/share/man/de/man6
+  for page in "${pages[@]}"; do
+    target=$page
+    case $page in DOOM2 | SERSETUP | IPXSETUP) target=torvelin-start ;; esac
+    found=$(env -u MANPATH man -L "$language" -w "$page")
+    [ "$found" = "$tree/$target.6.gz" ] || fail "man -L $language -w $page finds '$found'"
+  done
+done
+
+# The installed torvelin runs from its block as built for the package: at its first start it knows
+# /usr/games as its own directory and asks only for the game directory.
+tool=$(find "$source_dir" -name torvelin_config_block -type f -perm -u+x | head -n 1)
+[ -n "$tool" ] || fail "the package build has no torvelin_config_block"
+"$tool" check /usr/games/torvelin || fail "the installed torvelin's configuration block is broken"
+mkfifo "$scratch/keys"
+(cd "$scratch" && TERM=xterm exec script -qfec "stty rows 25 cols 80; exec /usr/games/torvelin" \
+   "$scratch/screen" <"$scratch/keys" >/dev/null 2>&1) &
+session=$!
+exec 3>"$scratch/keys"
+asked=false
+for _ in $(seq 200); do
+  if grep -q "Bitte geben Sie das DOOM2-Verzeichnis ein" "$scratch/screen" 2>/dev/null; then
+    asked=true
+    break
+  fi
+  sleep 0.1
+done
+printf '\003' >&3
+for _ in $(seq 100); do
+  kill -0 "$session" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$session" 2>/dev/null || true
+exec 3>&-
+wait "$session" 2>/dev/null || true
+if ! $asked; then
+  cat -v "$scratch/screen" >&2
+  fail "the installed torvelin did not ask for the game directory"
+fi
+if grep -q "TORVELIN.EXE" "$scratch/screen"; then
+  fail "the installed torvelin does not know /usr/games as its own directory"
+fi
+set +e
+(cd "$scratch" && /usr/games/torvelin-start >"$scratch/usage" 2>&1)
+status=$?
+set -e
+[ $status -eq 2 ] && grep -q "torvelin-start" "$scratch/usage" ||
+  fail "torvelin-start without arguments: status $status, '$(cat "$scratch/usage")'"
+
+# The purge leaves none of the package's files or folders.
+"${as_root[@]}" dpkg --purge torvelin >/dev/null
+while IFS= read -r path; do
+  # Folders others share stay; the package's own go with it.
+  case $path in
+    /usr/share/torvelin | /usr/share/doc/torvelin) ;;
+    *) [ -d "$path" ] && continue ;;
+  esac
+  if [ -e "$path" ] || [ -L "$path" ]; then fail "dpkg --purge left $path"; fi
+done <"$scratch/listed"
+echo "Package check: installed, listed, run and purged without a trace"
