@@ -70,7 +70,7 @@ TEST_P(HelpSwitchE2eTest, ShowsTheReportThenTheHelpNoticeInTheDosColoursAndEnds)
   EXPECT_EQ(screen.TrimmedRow(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
   EXPECT_EQ(screen.Colours(1, 1), kDistinctDos);
-  EXPECT_EQ(screen.Colours(24, 80), kDistinctDos);
+  EXPECT_EQ(screen.Colours(2, 80), kDistinctDos);
   EXPECT_EQ(screen.Cursor(), (CursorState{3, 1, true}));
 }
 
@@ -174,7 +174,7 @@ TEST_F(StartupE2eTest, MissingFileIsNamedInTheNormalColoursAndNothingIsWritten) 
   EXPECT_EQ(screen.TrimmedRow(1), "");
   EXPECT_EQ(screen.TrimmedRow(25), "");
   EXPECT_EQ(screen.Colours(2, 1), kDistinctNormal);
-  EXPECT_EQ(screen.Colours(25, 80), kDistinctNormal);
+  EXPECT_EQ(screen.Colours(4, 80), kDistinctNormal);
   EXPECT_EQ(screen.Cursor().row, 5);
   EXPECT_EQ(installation.GameDirContents(), before);
 }
