@@ -218,8 +218,7 @@ struct Terminal::State {
 void Terminal::State::LoadTerminfo() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    throw std::runtime_error(
-        "Die Umgebungsvariable TERM ist nicht gesetzt, der Terminaltyp ist daher unbekannt.");
+    throw std::runtime_error("Die Umgebungsvariable TERM (der Terminaltyp) ist nicht gesetzt.");
   }
   int error = 0;
   if (setupterm(nullptr, kOutput, &error) != 0) {
