@@ -311,7 +311,9 @@ void Terminal::State::LoadTerminfo() {
     std::string veryVisible = Capability("cvvis");
     if (!veryVisible.empty()) {  // the Linux console's cvvis is its block cursor
       controls.blockCursor = veryVisible;
+      // Its cnorm is its usual cursor, and brings that back after the block.
       controls.underlineCursor = controls.showCursor;
+      endCursorShape = controls.showCursor;
     }
   }
 
@@ -415,8 +417,13 @@ void Terminal::State::LeaveScreen() {
   std::string out = controls.moveTo(last.CursorRow(), last.CursorColumn());
   out += controls.resetAttributes + controls.eraseBelow;
   // cnorm also resets what the user set up (xterm's blinking), so only after the program hid it.
-  if (shown.cursorVisible != true) out += controls.showCursor;
-  if (shown.blockCursor) out += endCursorShape;
+  const bool hidden = shown.cursorVisible != true;
+  if (hidden) out += controls.showCursor;
+  // The user's shape back after the model's, unless what the terminal shows is that already:
+  // the Linux console's underline, or its cnorm just sent.
+  const bool ownShape = !shown.blockCursor || (hidden && endCursorShape == controls.showCursor) ||
+                        (!*shown.blockCursor && endCursorShape == controls.underlineCursor);
+  if (!ownShape) out += endCursorShape;
   out += marginsOn + keypadOff;
   Write(out);
   shown.Forget();

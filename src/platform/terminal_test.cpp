@@ -408,30 +408,46 @@ INSTANTIATE_TEST_SUITE_P(
         CursorShapeCase{"LinuxConsole", "linux", {}}),
     [](const ::testing::TestParamInfo<CursorShapeCase>& info) { return info.param.name; });
 
+struct CursorEndCase {
+  const char* what;
+  const char* term;
+  bool hidden;  // the cursor at the end
+  bool block;
+  bool cnorm;  // the end sends cnorm
+};
+
 // The cursor is shown again at the end only if the program hid it: xterm's cnorm also switches
-// off the blinking the user set up.
+// off the blinking the user set up. The Linux console's cnorm is also its usual cursor shape,
+// sent after a block.
 TEST_F(TerminalTest, TheEndShowsTheCursorOnlyIfItWasHidden) {
-  const std::string hide = "\x1b[?25l";
-  const std::string show = "\x1b[?12l\x1b[?25h";
-  for (bool hidden : {false, true}) {
-    SCOPED_TRACE(hidden ? "hidden" : "visible");
+  const CursorEndCase cases[] = {
+      {"xterm, visible", "xterm-256color", false, false, false},
+      {"xterm, visible block", "xterm-256color", false, true, false},
+      {"xterm, hidden", "xterm-256color", true, false, true},
+      {"console, visible", "linux", false, false, false},
+      {"console, visible block", "linux", false, true, true},
+      {"console, hidden", "linux", true, false, true},
+  };
+  for (const CursorEndCase& c : cases) {
+    SCOPED_TRACE(c.what);
     Ended ended = Run("",
-                      [hidden](Terminal& t) {
+                      [&c](Terminal& t) {
                         TextScreen screen;
                         screen.Write("Zeile");
                         t.Show(screen);
-                        screen.SetCursorVisible(!hidden);
+                        screen.SetCursor(!c.hidden, c.block ? 0 : 6, 7);
                         t.Show(screen);
                       },
-                      {"xterm-256color"});
+                      {c.term});
     ASSERT_EQ(ended.status, 0);
-    if (!hidden) {
-      EXPECT_EQ(ended.output.find(show), std::string::npos)
-          << ::testing::PrintToString(ended.output);
-    } else {
-      EXPECT_GT(ended.output.rfind(show), ended.output.rfind(hide))
-          << ::testing::PrintToString(ended.output);
-    }
+    // What the end sends after it erased the rest of the screen.
+    const std::size_t erased = ended.output.rfind("\x1b[J");
+    ASSERT_NE(erased, std::string::npos) << ::testing::PrintToString(ended.output);
+    const std::string end = ended.output.substr(erased);
+    const std::string cnorm =
+        c.term == std::string("linux") ? "\x1b[?25h\x1b[?0c" : "\x1b[?12l\x1b[?25h";
+    EXPECT_EQ(end.find(cnorm) != std::string::npos, c.cnorm) << ::testing::PrintToString(end);
+    EXPECT_EQ(end.find(cnorm), end.rfind(cnorm)) << "sent twice";
   }
 }
 

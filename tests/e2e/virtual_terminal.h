@@ -47,11 +47,12 @@ struct CursorState {
   bool operator==(const CursorState&) const = default;
 };
 
-/// The cursor's shape as the program set it (DECSCUSR); a fresh terminal shows a blinking block.
+/// The cursor's shape as the program set it (DECSCUSR); a fresh terminal shows a steady block,
+/// as xterm does.
 struct CursorLook {
   enum class Shape { kBlock, kUnderline, kBar };
   Shape shape = Shape::kBlock;
-  bool blinking = true;
+  bool blinking = false;
   bool operator==(const CursorLook&) const = default;
 };
 
