@@ -165,11 +165,36 @@ Step DecodeSs3(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
   return Step{false, i + 1, sequence ? sequence->key : std::string()};
 }
 
-/// Bytes starting with Esc: a known sequence, a sequence by the CSI/SS3 grammar, or Esc on its own.
-/// A byte after Esc that cannot continue a sequence is a key typed after Esc (or Alt with a key,
-/// which cannot be told apart): Esc comes out and the byte is decoded on its own, so none is lost.
+/// The DOS key for Alt with `character`: character 0 and the BIOS scan code of Alt with that
+/// letter or digit key (the keys' places on the US layout, as the BIOS counts them); empty for a
+/// character the BIOS gives no Alt key for.
+std::string AltKey(unsigned char character) {
+  // Scan codes of the letter keys, a to z.
+  constexpr char kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (character >= 'a' && character <= 'z') return keys::Extended(kLetters[character - 'a']);
+  if (character >= 'A' && character <= 'Z') return keys::Extended(kLetters[character - 'A']);
+  // Alt with 1 to 9 gives 120 to 128, with 0 129, then - and = 130 and 131.
+  if (character >= '1' && character <= '9') {
+    return keys::Extended(static_cast<char>(120 + (character - '1')));
+  }
+  if (character == '0') return keys::Extended(static_cast<char>(129));
+  if (character == '-') return keys::Extended(static_cast<char>(130));
+  if (character == '=') return keys::Extended(static_cast<char>(131));
+  return {};
+}
+
+/// Esc [ ] P _ ^ X: the string controls OSC, DCS, APC, PM and SOS, which run to BEL or ST.
+bool IsStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+/// Bytes starting with Esc: a known sequence, a sequence by the CSI/SS3 grammar, a string control,
+/// or Esc on its own. A printable key that came with the Esc is that key with Alt (terminals send
+/// Alt+x as Esc x in one write); after Esc on its own (`apart`), or for a key that is not
+/// printable, Esc comes out and the byte is decoded on its own, so none is lost.
 Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes,
-                  bool final) {
+                  bool final, bool apart) {
   const KeyDecoder::Sequence* longest = nullptr;
   bool longerPossible = false;
   for (const auto& sequence : table) {
@@ -187,14 +212,24 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
   auto second = static_cast<unsigned char>(bytes[1]);
   if (second == '[') return DecodeCsi(table, bytes);
   if (second == 'O') return DecodeSs3(table, bytes);
+  if (IsStringIntroducer(second)) return Step{false, 2, {}, KeyDecoder::Skip::kString};
+  if (second == '\\') return Step{false, 2, {}};  // a string terminator without its string
+  if (!apart && second >= 0x20 && second < 0x7F) return Step{false, 2, AltKey(second)};
+  if (!apart && second >= 0x80) {
+    // Alt with a character beyond ASCII (an umlaut): no DOS key, but its bytes go with it.
+    Step character = DecodeCharacter(bytes.substr(1));
+    if (character.partial) return character;
+    return Step{false, 1 + character.length, {}};
+  }
   return Step{false, 1, std::string(1, keys::kEscape)};
 }
 
-Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final) {
+Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final,
+               bool apart) {
   auto byte = static_cast<unsigned char>(bytes[0]);
   switch (byte) {
     case kEsc:
-      return DecodeEscape(table, bytes, final);
+      return DecodeEscape(table, bytes, final, apart);
     case '\r':
     case '\n':
       return Step{false, 1, std::string(1, keys::kEnter)};
@@ -232,6 +267,10 @@ std::vector<std::string> KeyDecoder::Feed(std::string_view bytes) {
   return Decode(false);
 }
 
+void KeyDecoder::Apart() {
+  if (pending_ == "\x1b") escApart_ = true;
+}
+
 std::vector<std::string> KeyDecoder::Timeout() {
   skip_ = Skip::kNothing;  // nothing more came: what follows is a key of its own
   std::vector<std::string> keys = Decode(true);
@@ -243,6 +282,16 @@ std::size_t KeyDecoder::SkipOverlong(std::string_view rest) {
   std::size_t i = 0;
   for (; i < rest.size() && skip_ != Skip::kNothing; ++i) {
     auto c = static_cast<unsigned char>(rest[i]);
+    if (skip_ == Skip::kString) {
+      // BEL ends the string; so does Esc, which is decoded again: Esc \ (ST) as nothing, any
+      // other Esc as the start of what follows a string cut short.
+      if (c == '\a') skip_ = Skip::kNothing;
+      if (c == kEsc) {
+        skip_ = Skip::kNothing;
+        return i;
+      }
+      continue;
+    }
     if (skip_ == Skip::kParameters && IsParameterByte(c)) continue;
     if (skip_ == Skip::kSs3Parameters && IsParameterByte(c)) continue;
     // rxvt's $ ends a CSI sequence where an intermediate byte could stand.
@@ -265,7 +314,8 @@ std::vector<std::string> KeyDecoder::Decode(bool final) {
       rest.remove_prefix(SkipOverlong(rest));
       continue;
     }
-    Step step = DecodeOne(table_, rest, final);
+    Step step = DecodeOne(table_, rest, final, escApart_);
+    if (!step.partial) escApart_ = false;  // it spoke of the Esc just decoded
     if (step.partial) {
       if (!final) break;
       // Nothing more is coming: a lone Esc is the Esc key, anything else cut off is dropped.

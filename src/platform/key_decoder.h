@@ -9,9 +9,16 @@
 /// built-in forms of xterm (normal and application cursor mode), VT220, rxvt and the Linux
 /// console. A modified key (Shift, Ctrl, Alt) gives the key without its modifier. Every other
 /// complete escape sequence (function keys, unknown CSI and SS3 forms, and any sequence of 64
-/// bytes or more) is swallowed whole and gives nothing, however it is split between reads. Esc
-/// followed by a byte that cannot continue a sequence gives the Esc key and then that byte's own
-/// key, so a key typed right after Esc is kept (Alt+x gives Esc, x).
+/// bytes or more) is swallowed whole and gives nothing, however it is split between reads; so are
+/// the string controls (OSC, DCS, APC, PM, SOS: Esc ] P _ ^ X), up to BEL or ST (Esc \), a title
+/// or a terminal's reply pasted into an answer, say.
+///
+/// Alt: a terminal sends Alt with a key as Esc and the key in one go. Esc followed by a printable
+/// key that came with it is that key with Alt: the DOS Alt key (character 0 and the scan code)
+/// for a letter, a digit, - and =, nothing for any other. The caller tells the decoder when the
+/// byte after an Esc did not come with it (Apart): Esc followed by a key typed on its own gives
+/// the Esc key and then that key. Esc followed by a key that is not printable (Enter, Backspace)
+/// always gives both.
 
 #include <string>
 #include <string_view>
@@ -27,11 +34,15 @@ inline constexpr int kDefaultEscDelayMilliseconds = 500;
 /// (a whole number of milliseconds); nothing, or anything else, gives the default.
 int EscDelayMilliseconds(const char* escDelay);
 
+/// How long after an Esc the next byte still counts as sent with it (Alt and a key, which a
+/// terminal writes at once); far below the time between two keys a person types.
+inline constexpr int kAltKeyMilliseconds = 10;
+
 class KeyDecoder {
  public:
   /// What is left of a sequence that grew too long to be a key: the part it has reached, whose
   /// bytes are dropped up to its final byte.
-  enum class Skip { kNothing, kParameters, kIntermediates, kSs3Parameters };
+  enum class Skip { kNothing, kParameters, kIntermediates, kSs3Parameters, kString };
 
   /// One escape sequence and the key text it stands for.
   struct Sequence {
@@ -46,6 +57,12 @@ class KeyDecoder {
 
   /// Takes the next bytes and returns the keys completed by them, in order.
   std::vector<std::string> Feed(std::string_view bytes);
+  /// A lone Esc waits, and a key arriving now would be taken with it as an Alt key: the caller
+  /// waits only kAltKeyMilliseconds for the next byte, then calls Apart() if none came.
+  bool AwaitsAltKey() const { return pending_ == "\x1b" && !escApart_; }
+  /// The byte after the pending lone Esc did not come with it: a key after it is a key of its
+  /// own. The wait for the rest of a sequence goes on (a slow link may split one).
+  void Apart();
   /// No byte came within the timeout after the last one: a pending lone Esc becomes the Esc key,
   /// an unfinished sequence or character is dropped.
   std::vector<std::string> Timeout();
@@ -64,6 +81,7 @@ class KeyDecoder {
   std::vector<Sequence> table_;
   std::string pending_;
   Skip skip_ = Skip::kNothing;
+  bool escApart_ = false;
 };
 
 }  // namespace torvelin

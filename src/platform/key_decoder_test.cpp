@@ -130,15 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"bracketed paste mark", "\x1b[200~", ""},
                       Case{"intermediate byte", "\x1b[1 q", ""}, Case{"keypad 5", "\x1b[E", ""}));
 
-// A byte after Esc that cannot continue a sequence is a key of its own (typed right after Esc, or
-// Alt with that key): Esc comes out first, then the key, and nothing is lost.
+// A printable key that comes with its Esc is that key with Alt: the DOS Alt key where there is
+// one, else nothing. A key that is not printable after Esc is a key of its own: Esc comes out
+// first, then the key.
 INSTANTIATE_TEST_SUITE_P(
-    KeyAfterEsc, KeyDecoderTable,
-    ::testing::Values(Case{"Alt+x", "\x1bx", "\x1b", "x"}, Case{"Esc, s", "\x1bs", "\x1b", "s"},
-                      Case{"Alt+umlaut", "\x1b\xc3\xa4", "\x1b", "\x84"},
+    AltKeys, KeyDecoderTable,
+    ::testing::Values(Case{"Alt+x", "\x1bx", X(45)},
+                      Case{"Alt+Shift+a",
+                           "\x1b"
+                           "A",
+                           X(30)},
+                      Case{"Alt+q", "\x1bq", X(16)}, Case{"Alt+m", "\x1bm", X(50)},
+                      Case{"Alt+1",
+                           "\x1b"
+                           "1",
+                           X(static_cast<char>(120))},
+                      Case{"Alt+0",
+                           "\x1b"
+                           "0",
+                           X(static_cast<char>(129))},
+                      Case{"Alt+=", "\x1b=", X(static_cast<char>(131))},
+                      Case{"Alt+Space", "\x1b ", ""}, Case{"Alt+!", "\x1b!", ""},
+                      Case{"Alt+umlaut", "\x1b\xc3\xa4", ""},
+                      Case{"Alt+euro, not in CP437", "\x1b\xe2\x82\xac", ""},
                       Case{"Alt+Enter", "\x1b\r", "\x1b", "\r"},
                       Case{"Esc, Backspace", "\x1b\x7f", "\x1b", "\b"},
-                      Case{"Esc, euro not in CP437", "\x1b\xe2\x82\xac", "\x1b", ""},
+                      Case{"Esc, Tab", "\x1b\t", "\x1b", "\t"},
                       Case{"Esc, Ctrl+Space", std::string("\x1b\0", 2), "\x1b", ""}));
 
 TEST(KeyDecoder, EscDelayIsReadAsNcursesReadsIt) {
@@ -177,12 +194,84 @@ TEST(KeyDecoder, EscBeforeAnotherEscOrSequenceIsItsOwnKey) {
   EXPECT_THAT(decoder.Feed("\x1b\x1b"), ElementsAre("\x1b"));
   EXPECT_THAT(decoder.Timeout(), ElementsAre("\x1b"));
   EXPECT_THAT(decoder.Feed("\x1b\x1b[B"), ElementsAre("\x1b", X(keys::kDown)));
-  EXPECT_THAT(decoder.Feed("\x1bs\x1b[A\x1b"), ElementsAre("\x1b", "s", X(keys::kUp)));
+  EXPECT_THAT(decoder.Feed("\x1b\x1bs\x1b[A\x1b"), ElementsAre("\x1b", X(31), X(keys::kUp)));
   EXPECT_THAT(decoder.Feed("\r"), ElementsAre("\x1b", "\r"));
+}
+
+// Esc typed on its own, then a key: the caller says that the key did not come with the Esc, and
+// both keys come out. A sequence that a slow link splits after its Esc is still one key.
+TEST(KeyDecoder, EscApartFromTheNextKeyIsTheEscKey) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b"), IsEmpty());
+  EXPECT_TRUE(decoder.AwaitsAltKey());
+  decoder.Apart();
+  EXPECT_FALSE(decoder.AwaitsAltKey());
+  EXPECT_TRUE(decoder.Pending()) << "a sequence may still follow";
+  EXPECT_THAT(decoder.Feed("x"), ElementsAre("\x1b", "x"));
+
+  EXPECT_THAT(decoder.Feed("\x1b"), IsEmpty());
+  decoder.Apart();
+  EXPECT_THAT(decoder.Feed("[A"), ElementsAre(X(keys::kUp)));
+  EXPECT_THAT(decoder.Feed("\x1bx"), ElementsAre(X(45)))
+      << "the next Esc with its key is Alt again";
+
   // Esc comes out at once; only the character still arriving after it waits.
-  EXPECT_THAT(decoder.Feed("\x1b\xc3"), ElementsAre("\x1b"));
+  EXPECT_THAT(decoder.Feed("\x1b"), IsEmpty());
+  decoder.Apart();
+  EXPECT_THAT(decoder.Feed("\xc3"), ElementsAre("\x1b"));
   EXPECT_TRUE(decoder.Pending());
   EXPECT_THAT(decoder.Feed("\xa4"), ElementsAre("\x84"));
+
+  // Only a lone Esc can be apart from its key.
+  EXPECT_THAT(decoder.Feed("\x1b["), IsEmpty());
+  EXPECT_FALSE(decoder.AwaitsAltKey());
+  decoder.Apart();
+  EXPECT_THAT(decoder.Feed("B"), ElementsAre(X(keys::kDown)));
+}
+
+// The string controls (a window title, a terminal's reply) are dropped whole up to BEL or ST,
+// however they are split between reads and whether or not the reads come apart; the keys
+// around them stay.
+TEST(KeyDecoder, StringControlsAreDroppedWholeUpToTheirEnd) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Keys keys;  // with "a" typed before and "z" after the bytes
+  } cases[] = {
+      {"OSC title, BEL", "\x1b]0;title\a", {"a", "z"}},
+      {"OSC title, ST", "\x1b]0;title\x1b\\", {"a", "z"}},
+      {"OSC, long and with UTF-8", "\x1b]2;" + std::string(300, 'x') + "\xc3\xa4\a", {"a", "z"}},
+      {"DCS", "\x1bP1$r0m\x1b\\", {"a", "z"}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\", {"a", "z"}},
+      {"PM", "\x1b^privat\a", {"a", "z"}},
+      {"SOS", "\x1bXtext\x1b\\", {"a", "z"}},
+      {"cut short by a sequence", "\x1b]0;t\x1b[A", {"a", X(keys::kUp), "z"}},
+      {"ST on its own", "\x1b\\", {"a", "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = "a" + c.bytes + "z";
+    for (bool apart : {false, true}) {
+      for (std::size_t split = 0; split <= bytes.size(); ++split) {
+        SCOPED_TRACE(testing::Message() << "split " << split << (apart ? ", apart" : ""));
+        KeyDecoder decoder;
+        Keys keys = decoder.Feed(bytes.substr(0, split));
+        if (apart && decoder.AwaitsAltKey()) decoder.Apart();
+        for (auto& key : decoder.Feed(bytes.substr(split))) keys.push_back(key);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_FALSE(decoder.Pending());
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, StringWithoutItsEndIsDroppedAtTheTimeout) {
+  KeyDecoder decoder;
+  EXPECT_THAT(decoder.Feed("\x1b]0;Titel ohne Ende"), IsEmpty());
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_THAT(decoder.Timeout(), IsEmpty());
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_THAT(decoder.Feed("z"), ElementsAre("z"));
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsDecodes) {

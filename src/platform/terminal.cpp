@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -201,6 +202,9 @@ struct Terminal::State {
   std::string endCursorShape;  // the user's own cursor shape, sent when the shape was changed
   std::string marginsOn;       // switches auto margins back on when they were switched off
   std::string startMargins;
+  // Keypad-transmit mode while the program runs, so that keys arrive as terminfo names them.
+  std::string keypadOn;
+  std::string keypadOff;
 
   TerminalPicture shown;
   TextScreen last;                         // the model last shown: repainted after a resize
@@ -212,17 +216,19 @@ struct Terminal::State {
 };
 
 void Terminal::State::LoadTerminfo() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    throw std::runtime_error("Die Umgebungsvariable TERM (der Terminaltyp) ist nicht gesetzt.");
+  }
   int error = 0;
   if (setupterm(nullptr, kOutput, &error) != 0) {
-    const char* term = std::getenv("TERM");
     // A name without an entry here is most likely a newer emulator (or one whose entry is not
     // installed); those all understand xterm's sequences.
-    bool named = error == 0 && term != nullptr && *term != '\0';
-    if (!named || (setupterm("xterm-256color", kOutput, &error) != 0 &&
-                   setupterm("xterm", kOutput, &error) != 0)) {
+    if (error != 0 || (setupterm("xterm-256color", kOutput, &error) != 0 &&
+                       setupterm("xterm", kOutput, &error) != 0)) {
       throw std::runtime_error(error == -1 ? "Keine Terminfo-Datenbank gefunden."
-                                           : std::string("Unbekannter Terminaltyp \"") +
-                                                 (term ? term : "") + "\" (TERM).");
+                                           : std::string("Unbekannter Terminaltyp \"") + term +
+                                                 "\" (TERM).");
     }
   }
   terminfoLoaded = true;
@@ -246,6 +252,8 @@ void Terminal::State::LoadTerminfo() {
   controls.backColourErase = Flag("bce");
   controls.eraseLine = Capability("el");
   controls.eraseBelow = Capability("ed");
+  keypadOn = Capability("smkx");
+  keypadOff = Capability("rmkx");
   if (std::string ech = Capability("ech"); !ech.empty()) {
     controls.eraseCells = [ech](int count) { return WithParameters(ech, count); };
   }
@@ -255,12 +263,18 @@ void Terminal::State::LoadTerminfo() {
   // The PC palette orders its colours blue, green, red (1, 2, 4), ANSI red, green, blue;
   // setf/setb of old terminals use the PC order.
   constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int colours = tigetnum("colors");
+  // NO_COLOR set and not empty: the screens as on a terminal without colours.
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool useColours = noColour == nullptr || *noColour == '\0';
+  auto colourCapability = [useColours](const char* name) {
+    return useColours ? Capability(name) : std::string();
+  };
+  int colours = useColours ? tigetnum("colors") : -1;
   bool sixteen = colours >= 16;
-  std::string setaf = Capability("setaf");
-  std::string setab = Capability("setab");
-  std::string setf = Capability("setf");
-  std::string setb = Capability("setb");
+  std::string setaf = colourCapability("setaf");
+  std::string setab = colourCapability("setab");
+  std::string setf = colourCapability("setf");
+  std::string setb = colourCapability("setb");
   for (int pc = 0; pc < 16; ++pc) {
     bool bright = pc >= 8 && sixteen;
     int base = pc & 7;
@@ -281,8 +295,7 @@ void Terminal::State::LoadTerminfo() {
   controls.hideCursor = Capability("civis");
   controls.showCursor = Capability("cnorm");
   std::string cursorStyle = Capability("Ss");
-  endCursorShape = Capability("Se");
-  if (cursorStyle.empty() && TakesCursorStyle(std::getenv("TERM"))) {
+  if (cursorStyle.empty() && TakesCursorStyle(term)) {
     // Fallback where the terminfo entry lacks the extended capability.
     cursorStyle = "\x1b[%p1%d q";
   }
@@ -290,15 +303,17 @@ void Terminal::State::LoadTerminfo() {
     // Blinking block and blinking underline, as the PC's cursor blinks.
     controls.blockCursor = WithParameters(cursorStyle, 1);
     controls.underlineCursor = WithParameters(cursorStyle, 3);
-    // DECSCUSR 0 is the user's own shape; Se of xterm and tmux is a steady block instead.
-    std::string own = Decscusr(cursorStyle, 0);
-    if (!own.empty() || endCursorShape.empty()) endCursorShape = own;
+    // The entry's reset string brings back the shape the terminal is set up with. DECSCUSR 0
+    // only where there is none: xterm and rxvt-unicode take it for a blinking block.
+    endCursorShape = Capability("Se");
+    if (endCursorShape.empty()) endCursorShape = Decscusr(cursorStyle, 0);
   } else {
-    endCursorShape.clear();
     std::string veryVisible = Capability("cvvis");
     if (!veryVisible.empty()) {  // the Linux console's cvvis is its block cursor
       controls.blockCursor = veryVisible;
+      // Its cnorm is its usual cursor, and brings that back after the block.
       controls.underlineCursor = controls.showCursor;
+      endCursorShape = controls.showCursor;
     }
   }
 
@@ -397,13 +412,23 @@ void Terminal::State::InstallSignalHandlers() {
 
 void Terminal::State::LeaveScreen() {
   // The shell's prompt follows at the DOS cursor, in the terminal's own colours and cursor.
+  // What stands above the cursor stays; the rest of the last screen goes, so that it does not
+  // mix with what the shell prints next.
   std::string out = controls.moveTo(last.CursorRow(), last.CursorColumn());
-  out += controls.resetAttributes + controls.showCursor;
-  if (shown.blockCursor) out += endCursorShape;
-  out += marginsOn;
+  out += controls.resetAttributes + controls.eraseBelow;
+  // cnorm also resets what the user set up (xterm's blinking), so only after the program hid it.
+  const bool hidden = shown.cursorVisible != true;
+  if (hidden) out += controls.showCursor;
+  // The user's shape back after the model's, unless what the terminal shows is that already:
+  // the Linux console's underline, or its cnorm just sent.
+  const bool ownShape = !shown.blockCursor || (hidden && endCursorShape == controls.showCursor) ||
+                        (!*shown.blockCursor && endCursorShape == controls.underlineCursor);
+  if (!ownShape) out += endCursorShape;
+  out += marginsOn + keypadOff;
   Write(out);
   shown.Forget();
   lastSource = nullptr;  // the next Show paints
+  shown.cursorVisible = true;
   shown.blockCursor.reset();
   // TCSANOW, not TCSAFLUSH: waiting input is the type-ahead for the shell.
   tcsetattr(kInput, TCSANOW, &saved);
@@ -479,6 +504,7 @@ void Terminal::State::Write(const std::string& text) {
   // Given up: what the terminal shows is unknown, a later paint sends everything.
   if (done < text.size()) {
     shown.Forget();
+    shown.cursorVisible.reset();
     lastSource = nullptr;
   }
 }
@@ -533,7 +559,7 @@ void Terminal::State::Resume() {
   ReadSize();
   resized = 0;
   shown.Forget();
-  Write(controls.resetAttributes + startMargins + controls.clear);
+  Write(controls.resetAttributes + startMargins + keypadOn + controls.clear);
   Paint();
 }
 
@@ -542,13 +568,20 @@ void Terminal::State::FillQueue() {
   while (queue.empty()) {
     HandleSignals();
     pollfd input{kInput, POLLIN, 0};
-    const auto escTimeout = WaitLimit(std::chrono::milliseconds(escDelay));
+    // After a lone Esc first a short wait: a key already on its way came with it (Alt).
+    const bool altWindow = decoder.AwaitsAltKey();
+    const auto escTimeout = WaitLimit(
+        std::chrono::milliseconds(altWindow ? std::min(kAltKeyMilliseconds, escDelay) : escDelay));
     int ready = ppoll(&input, 1, decoder.Pending() ? &escTimeout : nullptr, &held.waiting);
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw ProgramEnd{kSignalStatus + SIGHUP};  // the terminal cannot be waited on any more
     }
     std::vector<std::string> keys;
+    if (ready == 0 && altWindow) {
+      decoder.Apart();
+      continue;
+    }
     if (ready == 0) {
       keys = decoder.Timeout();
     } else {
@@ -593,8 +626,11 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
   // The handlers first: a signal between the switch to raw mode and them would leave it raw.
   state_->InstallSignalHandlers();
   state_->EnterRawMode();
-  // The screen starts blank with the cursor at the top left, as the model does.
-  state_->Write(state_->controls.resetAttributes + state_->startMargins + state_->controls.clear);
+  // The screen starts blank with the cursor at the top left, as the model does; the cursor is
+  // visible in the user's own shape, as a shell leaves it.
+  state_->shown.cursorVisible = true;
+  state_->Write(state_->controls.resetAttributes + state_->startMargins + state_->keypadOn +
+                state_->controls.clear);
 }
 
 Terminal::~Terminal() = default;

@@ -1,9 +1,11 @@
 #pragma once
 /// The controlling terminal as the DOS console and keyboard. Opening it checks that standard
-/// input and output are a terminal of at least 80 x 25, switches it to raw input and clears it
-/// (on the normal screen, not the alternate one, so the last screen stays visible after the end).
-/// Destroying it restores the terminal as a shell expects it, with the cursor at the model's
-/// cursor, without flushing input that is waiting (the type-ahead lives there). Keys are read
+/// input and output are a terminal of at least 80 x 25, switches it to raw input and
+/// keypad-transmit mode and clears it (on the normal screen, not the alternate one, so the last
+/// screen stays visible after the end). NO_COLOR (set, not empty) shows the screens as on a
+/// terminal without colours. Destroying it restores the terminal as a shell expects it, with the
+/// cursor at the model's cursor and the rest of the screen from there cleared, the user's cursor
+/// shape back, without flushing input that is waiting (the type-ahead lives there). Keys are read
 /// from the terminal one byte at a time, so keys typed ahead stay in its input queue until read.
 
 #include <memory>

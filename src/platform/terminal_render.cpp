@@ -242,15 +242,12 @@ class Painter {
     bool appearing = shown_.cursorVisible != true;
     if (appearing) out_ += controls_.showCursor;
     shown_.cursorVisible = true;
-    // Until the model asks for a block the user's own cursor shape is left alone.
-    if (!shown_.blockCursor && !block) return;
-    // Showing the cursor may reset its shape (the Linux console's cnorm does), so the shape
-    // follows every time the cursor appears.
+    // The model's shape from the first time the cursor shows: the user's own shape may be a
+    // block or a bar, and an underline left to it would not tell insert from overwrite. Showing
+    // the cursor may reset its shape (the Linux console's cnorm does), so the shape follows
+    // every time the cursor appears.
     const std::string& shape = block ? controls_.blockCursor : controls_.underlineCursor;
-    if ((appearing && shape != controls_.showCursor) ||
-        (!appearing && shown_.blockCursor != block)) {
-      out_ += shape;
-    }
+    if (appearing ? shape != controls_.showCursor : shown_.blockCursor != block) out_ += shape;
     shown_.blockCursor = block;
   }
 
@@ -281,6 +278,7 @@ std::string RenderForSize(const TerminalControls& controls, TerminalPicture& sho
   std::string out = controls.resetAttributes + controls.clear + controls.moveTo(1, 1) +
                     kTooSmallText + "." + controls.hideCursor;
   shown.Forget();
+  shown.cursorVisible = false;
   shown.tooSmallNote = true;
   return out;
 }

@@ -64,8 +64,8 @@ struct TerminalPicture {
   std::optional<int> cursorRow;
   std::optional<int> cursorColumn;
   std::optional<bool> cursorVisible;
-  /// nullopt: the terminal still shows the user's own cursor shape, which stands for the model's
-  /// usual underline until the model first asks for a block.
+  /// nullopt: the terminal shows the user's own cursor shape (unknown, so the model's shape is
+  /// sent as soon as the cursor shows).
   std::optional<bool> blockCursor;
   /// The attribute shown without reverse video on a terminal without colours.
   std::optional<std::uint8_t> normalAttribute;
@@ -73,10 +73,12 @@ struct TerminalPicture {
   bool tooSmallNote = false;
 
   /// After the terminal was cleared or resized: everything is sent again. Clearing leaves the
-  /// cursor's shape alone, so what is known of it stays.
+  /// cursor's visibility and shape alone, so what is known of them stays.
   void Forget() {
+    std::optional<bool> visible = cursorVisible;
     std::optional<bool> shape = blockCursor;
     *this = TerminalPicture{};
+    cursorVisible = visible;
     blockCursor = shape;
   }
 };

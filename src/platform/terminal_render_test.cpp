@@ -49,12 +49,11 @@ TEST(TerminalRenderFirst, PaintsEveryCellAsGlyphsAndThenTheCursor) {
   std::string expected = "<1,1><0><f7><b0>\u263A\u2554\u2500" + std::string(77, ' ');
   for (int row = 2; row <= 25; ++row)
     expected += "<" + std::to_string(row) + ",1>" + std::string(80, ' ');
-  expected += "<1,1><show>";  // the user's own cursor shape stays
-  EXPECT_EQ(RenderScreen(controls, shown, model), expected);
+  EXPECT_EQ(RenderScreen(controls, shown, model), expected + "<1,1><show><underline>");
   EXPECT_EQ(RenderScreen(controls, shown, model), "") << "nothing changed, nothing sent";
 
-  shown.Forget();  // after a resize
-  EXPECT_EQ(RenderScreen(controls, shown, model), expected);
+  shown.Forget();  // after a resize: the cells again, the cursor as it was
+  EXPECT_EQ(RenderScreen(controls, shown, model), expected + "<1,1>");
 }
 
 TEST_F(TerminalRender, SendsOnlyTheChangedCells) {
@@ -91,10 +90,12 @@ TEST_F(TerminalRender, WithSixteenColoursBrightIsAColourNotBold) {
 }
 
 TEST_F(TerminalRender, CursorVisibilityAndShape) {
-  model.SetCursor(false, 6, 7);
-  EXPECT_EQ(Render(), "<hide>");
-  model.SetCursor(true, 6, 7);
-  EXPECT_EQ(Render(), "<show>") << "an underline leaves the user's own shape alone";
+  // As the terminal starts: the user's cursor, visible, in a shape of the user's own, which
+  // may be a block. The underline replaces it at once, so that insert mode looks the same
+  // before and after a block.
+  shown.cursorVisible = true;
+  shown.blockCursor.reset();
+  EXPECT_EQ(Render(), "<underline>");
   model.SetCursor(true, 0, 7);
   EXPECT_EQ(Render(), "<block>");
   model.SetCursor(true, 6, 7);
@@ -104,10 +105,23 @@ TEST_F(TerminalRender, CursorVisibilityAndShape) {
   model.SetCursor(false, 6, 7);
   EXPECT_EQ(Render(), "<hide>");
   model.SetCursor(true, 6, 7);
-  EXPECT_EQ(Render(), "<show><underline>") << "once changed, the shape follows the cursor";
+  EXPECT_EQ(Render(), "<show><underline>") << "the shape follows the cursor as it appears";
 
-  shown.Forget();  // a resize clears the screen, not the shape
-  EXPECT_NE(Render().find("<show><underline>"), std::string::npos);
+  shown.Forget();  // a resize clears the screen, not the cursor
+  const std::string repainted = Render();
+  EXPECT_EQ(repainted.find("<show>"), std::string::npos) << repainted;
+  EXPECT_EQ(repainted.find("<underline>"), std::string::npos) << repainted;
+
+  // The Linux console: showing the cursor is its underline, and its block follows the show.
+  controls.underlineCursor = controls.showCursor;
+  model.SetCursor(false, 6, 7);
+  Render();
+  model.SetCursor(true, 6, 7);
+  EXPECT_EQ(Render(), "<show>");
+  model.SetCursor(false, 0, 7);
+  Render();
+  model.SetCursor(true, 0, 7);
+  EXPECT_EQ(Render(), "<show><block>");
 }
 
 /// A scheme on a terminal without colours: the highlighted entry must stand out whatever its
@@ -222,7 +236,7 @@ TEST(TerminalRenderErasing, FirstPaintErasesRunsOfBlanksInTheirColours) {
   model.Locate(1, 1);
   EXPECT_EQ(RenderScreen(controls, shown, model),
             "<1,1><0><f7><b0>Titel<el><2,1><b1><el><3,1><b0>A<ech40><3,42>B<ed>"
-            "<1,1><show>");
+            "<1,1><show><underline>");
   EXPECT_EQ(RenderScreen(controls, shown, model), "") << "the erased cells count as shown";
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host_fixtures.h"
 #include "platform/keyboard.h"
@@ -350,59 +351,151 @@ TEST_F(TerminalTest, TheEndRestoresTheModesWithoutFlushingInput) {
   EXPECT_EQ(Waiting(), "DOOM2 @SET");
 }
 
-/// Whether `output` holds a cursor shape sequence (DECSCUSR, "Esc [ n SP q").
-bool SetsCursorShape(const std::string& output) {
+/// The cursor shape sequences (DECSCUSR, "Esc [ n SP q") in `output`, in order.
+std::vector<std::string> CursorShapes(const std::string& output) {
+  std::vector<std::string> shapes;
   for (std::size_t at = output.find("\x1b["); at != std::string::npos;
        at = output.find("\x1b[", at + 1)) {
     std::size_t end = output.find_first_not_of("0123456789", at + 2);
-    if (end != std::string::npos && end > at + 2 && output.compare(end, 2, " q") == 0) return true;
+    if (end != std::string::npos && output.compare(end, 2, " q") == 0) {
+      shapes.push_back(output.substr(at, end + 2 - at));
+    }
   }
-  return false;
+  return shapes;
 }
 
 struct CursorShapeCase {
   const char* name;
-  bool block;  // the run shows a block cursor at some point
   const char* term;
+  std::vector<std::string> shapes;  // sent for underline, block, underline and at the end
 };
 
 class TerminalCursorShapeTest : public TerminalTest,
                                 public ::testing::WithParamInterface<CursorShapeCase> {};
 
-// The cursor ends in the user's own shape: untouched when the run never changed it, DECSCUSR 0
-// (not the steady block of terminfo's Se) when it did.
-TEST_P(TerminalCursorShapeTest, TheEndLeavesTheUsersOwnCursorShape) {
-  const bool block = GetParam().block;
+// The model's underline is shown from the first screen on, so that it looks the same before
+// and after a block; the end brings back the user's shape with the entry's reset string, or
+// DECSCUSR 0 where the entry has none.
+TEST_P(TerminalCursorShapeTest, ShowsTheModelsShapeAndEndsWithTheEntrysReset) {
   Ended ended = Run("",
-                    [block](Terminal& t) {
+                    [](Terminal& t) {
                       TextScreen screen;
                       screen.Write("Zeile");
                       t.Show(screen);
-                      if (block) {
-                        screen.SetCursor(true, 0, 7);
-                        t.Show(screen);
-                        screen.SetCursor(true, 6, 7);
-                        t.Show(screen);
-                      }
+                      screen.SetCursor(true, 0, 7);
+                      t.Show(screen);
+                      screen.SetCursor(true, 6, 7);
+                      t.Show(screen);
                     },
                     {GetParam().term});
   ASSERT_EQ(ended.status, 0);
-  if (!block) {
-    EXPECT_FALSE(SetsCursorShape(ended.output)) << ::testing::PrintToString(ended.output);
-    return;
-  }
-  EXPECT_NE(ended.output.find("\x1b[1 q"), std::string::npos) << "the block was shown";
-  EXPECT_TRUE(ended.output.ends_with("\x1b[0 q")) << ::testing::PrintToString(ended.output);
-  EXPECT_EQ(ended.output.find("\x1b[2 q"), std::string::npos);
+  EXPECT_EQ(CursorShapes(ended.output), GetParam().shapes)
+      << ::testing::PrintToString(ended.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, TerminalCursorShapeTest,
-    ::testing::Values(CursorShapeCase{"UnchangedOnXterm", false, "xterm"},
-                      CursorShapeCase{"UnchangedOnTmux", false, "tmux-256color"},
-                      CursorShapeCase{"ChangedOnXterm", true, "xterm"},
-                      CursorShapeCase{"ChangedOnTmux", true, "tmux-256color"}),
+    Entries, TerminalCursorShapeTest,
+    ::testing::Values(
+        CursorShapeCase{
+            "Xterm", "xterm-256color", {"\x1b[3 q", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"}},
+        CursorShapeCase{"Tmux", "tmux-256color", {"\x1b[3 q", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"}},
+        CursorShapeCase{"Alacritty", "alacritty", {"\x1b[3 q", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"}},
+        // Its entry names no cursor styles; it takes DECSCUSR all the same.
+        CursorShapeCase{"RxvtUnicode",
+                        "rxvt-unicode-256color",
+                        {"\x1b[3 q", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"}},
+        // Its block is cvvis, its underline and its own shape cnorm.
+        CursorShapeCase{"LinuxConsole", "linux", {}}),
     [](const ::testing::TestParamInfo<CursorShapeCase>& info) { return info.param.name; });
+
+struct CursorEndCase {
+  const char* what;
+  const char* term;
+  bool hidden;  // the cursor at the end
+  bool block;
+  bool cnorm;  // the end sends cnorm
+};
+
+// The cursor is shown again at the end only if the program hid it: xterm's cnorm also switches
+// off the blinking the user set up. The Linux console's cnorm is also its usual cursor shape,
+// sent after a block.
+TEST_F(TerminalTest, TheEndShowsTheCursorOnlyIfItWasHidden) {
+  const CursorEndCase cases[] = {
+      {"xterm, visible", "xterm-256color", false, false, false},
+      {"xterm, visible block", "xterm-256color", false, true, false},
+      {"xterm, hidden", "xterm-256color", true, false, true},
+      {"console, visible", "linux", false, false, false},
+      {"console, visible block", "linux", false, true, true},
+      {"console, hidden", "linux", true, false, true},
+  };
+  for (const CursorEndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ended ended = Run("",
+                      [&c](Terminal& t) {
+                        TextScreen screen;
+                        screen.Write("Zeile");
+                        t.Show(screen);
+                        screen.SetCursor(!c.hidden, c.block ? 0 : 6, 7);
+                        t.Show(screen);
+                      },
+                      {c.term});
+    ASSERT_EQ(ended.status, 0);
+    // What the end sends after it erased the rest of the screen.
+    const std::size_t erased = ended.output.rfind("\x1b[J");
+    ASSERT_NE(erased, std::string::npos) << ::testing::PrintToString(ended.output);
+    const std::string end = ended.output.substr(erased);
+    const std::string cnorm =
+        c.term == std::string("linux") ? "\x1b[?25h\x1b[?0c" : "\x1b[?12l\x1b[?25h";
+    EXPECT_EQ(end.find(cnorm) != std::string::npos, c.cnorm) << ::testing::PrintToString(end);
+    EXPECT_EQ(end.find(cnorm), end.rfind(cnorm)) << "sent twice";
+  }
+}
+
+// Keypad-transmit mode comes on with raw mode, before the first screen, and goes with it at
+// every end, also one by a signal.
+TEST_F(TerminalTest, KeypadTransmitModeLastsAsLongAsTheRun) {
+  const std::string on = "\x1b[?1h\x1b=";
+  const std::string off = "\x1b[?1l\x1b>";
+  for (bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "ended by SIGTERM" : "ended normally");
+    Ended ended = Run("",
+                      [bySignal](Terminal& t) {
+                        TextScreen screen;
+                        screen.Write("Zeile");
+                        t.Show(screen);
+                        if (bySignal) {
+                          ::kill(::getpid(), SIGTERM);
+                          t.ReadKey();
+                        }
+                      },
+                      {"xterm-256color"});
+    EXPECT_EQ(ended.status, bySignal ? kSignalStatus + SIGTERM : 0);
+    const std::size_t first = ended.output.find(on);
+    EXPECT_LT(first, ended.output.find("Zeile")) << ::testing::PrintToString(ended.output);
+    EXPECT_EQ(first, ended.output.rfind(on));
+    EXPECT_TRUE(ended.output.ends_with(off)) << ::testing::PrintToString(ended.output);
+  }
+}
+
+// Alt with a key arrives as Esc and the key in one write and is the key with Alt; Esc typed on
+// its own, then a key, gives both keys.
+TEST_F(TerminalTest, EscWithAKeyIsAltAndEscBeforeAKeyTypedLaterIsTheEscKey) {
+  ::setenv("ESCDELAY", "2000", 1);  // the key typed later comes well within it
+  EXPECT_EQ(RunChild("\x1bx",
+                     [](Terminal& t) {
+                       if (t.ReadKey() != keys::Extended(45)) throw ProgramEnd{4};
+                     }),
+            0);
+  EXPECT_EQ(RunChild(
+                "\x1b",
+                [](Terminal& t) {
+                  if (t.ReadKey() != "\x1b" || t.ReadKey() != "x") throw ProgramEnd{4};
+                },
+                "x", std::chrono::milliseconds(300)),
+            0);
+  ::unsetenv("ESCDELAY");
+  EXPECT_EQ(Waiting(), "");
+}
 
 struct TerminalTypeCase {
   const char* term;

@@ -248,6 +248,36 @@ TEST_F(ChatMacroE2eTest, EscAfterEditsLeavesTheFileAsItWas) {
   EXPECT_EQ(Cfg(), original);
 }
 
+// Insert mode has one look, the underline, from the first edit on; overwrite mode a block. At
+// the end the terminal's own shape comes back through its entry's reset (xterm: a steady block).
+TEST_F(ChatMacroE2eTest, InsertModeLooksTheSameBeforeAndAfterInsInsAndTheEndResetsTheShape) {
+  using Shape = CursorLook::Shape;
+  installation.WriteGameFile("DEFAULT.CFG", GameLayout(kMacros));
+  auto session = installation.Start();
+  ASSERT_TRUE(OpenEditor(*session));
+  const VirtualTerminal& screen = session->Screen();
+  ASSERT_TRUE(WaitForList(*session, kMacros, 1)) << screen.Dump();
+
+  session->Press(Key::kInsert);
+  ASSERT_TRUE(WaitForCursor(*session, {5, 9, true})) << screen.Dump();
+  const CursorLook insert = screen.Look();
+  EXPECT_EQ(insert, (CursorLook{Shape::kUnderline, true}));
+  session->Press(Key::kInsert);
+  ASSERT_TRUE(session->WaitUntil([&] { return screen.Look() != insert; })) << "no overwrite look";
+  EXPECT_EQ(screen.Look(), (CursorLook{Shape::kBlock, true}));
+  session->Press(Key::kInsert);
+  session->Type("!");
+  ASSERT_TRUE(session->WaitForText(5, " 0 Moin!!")) << screen.Dump();
+  EXPECT_EQ(screen.Look(), insert);
+  session->Press(Key::kEnter);
+  ASSERT_TRUE(WaitForEditorClosed(*session)) << screen.Dump();
+  session->Press(Key::kEsc);
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
+
+  FinishThroughTheBatchRoad(*session);
+  EXPECT_EQ(screen.Look(), (CursorLook{Shape::kBlock, false}));
+}
+
 // R and S act as Ins and Del, r and s only redraw; an umlaut is stored as its CP437 byte. A
 // second visit in the same run lists what the first one saved.
 TEST_F(ChatMacroE2eTest, UpperCaseRAndSEditAndClearAndASecondVisitReadsTheSavedFile) {

@@ -76,7 +76,6 @@ const std::string kEarlierBatchFile = "@ECHO OFF\r\nREM from an earlier run\r\nD
 
 /// A scheme whose DOS colours (green on black) differ from its normal ones (yellow on blue).
 const std::string kColourCode = "6)7,*(";
-constexpr CellColours kNormal{14, 1, false};
 constexpr CellColours kDos{2, 0, false};
 
 class LaunchE2eTest : public ::testing::Test {
@@ -365,12 +364,14 @@ TEST_P(GameRoadE2eTest, BatchRoadWritesStartBatAndEndsInTheDosColours) {
   EXPECT_EQ(screen.TrimmedRow(1), title);
   EXPECT_EQ(screen.TrimmedRow(2), "");
   EXPECT_EQ(screen.TrimmedRow(3), GetParam().batchLine);
-  for (int row = 4; row <= 24; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
-  // Row 25 keeps the summary's footer in the normal colours.
-  EXPECT_EQ(screen.RowText(25), kQuestionFooter);
-  EXPECT_EQ(screen.Colours(25, 1), kNormal);
+  // From the cursor on the last screen is gone (the summary's footer on row 25 with it), in the
+  // terminal's own colours, for what the shell prints next.
+  for (int row = 4; row <= 25; ++row) {
+    EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
+    EXPECT_EQ(screen.Colours(row, 1), (CellColours{7, 0, false})) << "row " << row;
+  }
   int wrong = 0;
-  for (int row = 1; row <= 24; ++row) {
+  for (int row = 1; row <= 3; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const CellColours colours = screen.Colours(row, column);
       if (colours != kDos && ++wrong <= 5) {

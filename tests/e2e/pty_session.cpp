@@ -63,15 +63,19 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
     }
     return false;
   };
+  auto removed = [&](std::string_view name) {
+    return std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
+  };
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
-    if (!overridden(text.substr(0, text.find('=')))) result.emplace_back(text);
+    const std::string_view name = text.substr(0, text.find('='));
+    if (!overridden(name) && !removed(name)) result.emplace_back(text);
   }
   for (std::size_t i = 0; i < set.size(); ++i) {
     bool later = false;  // a later entry for the same name wins
     for (std::size_t j = i + 1; j < set.size(); ++j) later = later || set[j].first == set[i].first;
-    if (!later) result.push_back(set[i].first + "=" + set[i].second);
+    if (!later && !removed(set[i].first)) result.push_back(set[i].first + "=" + set[i].second);
   }
   return result;
 }

@@ -34,6 +34,8 @@ struct SessionOptions {
   /// Variables set in the child's environment on top of the test's own (TERM and
   /// LANG=C.UTF-8 are always set; LINES and COLUMNS are always removed).
   std::vector<std::pair<std::string, std::string>> environment;
+  /// Variables removed from the child's environment, even those always set (TERM).
+  std::vector<std::string> unset;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
   /// Let the virtual terminal answer queries (cursor position, device attributes).

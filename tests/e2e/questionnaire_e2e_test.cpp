@@ -248,6 +248,29 @@ TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   ExpectSummary(*session, summary);
 }
 
+// A window title (a string control the terminal sends on its own, or a paste) and Alt+x typed
+// into an answer leave nothing of themselves in it.
+TEST_F(QuestionnaireE2eTest, StringControlsAndAltKeysLeaveNoTraceInAnAnswer) {
+  const Walk switchesBeforeTheWad = {
+      {kOtherSwitches, 3, "J"}, {kTurbo, 3, ""},      {kJoystick, 4, ""},
+      {kMouse, 5, ""},          {kSound, 6, ""},      {kMusic, 7, ""},
+      {kEffects, 8, ""},        {kRecordDemo, 9, ""}, {kLoadWad, 10, "J"}};
+  auto session = installation.Start();
+  ASSERT_TRUE(Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheWad));
+  ASSERT_TRUE(session->WaitForPrompt(kWadName)) << session->Screen().Dump();
+  session->Type("MA\x1b]0;Titel\x07P\x1bP1$r0m\x1b\\");
+  session->Type("\x1bxS");
+  ASSERT_TRUE(session->WaitForIdle()) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().TrimmedRow(10), std::string(kWadName) + "MAPS")
+      << session->Screen().Dump();
+  session->TypeLine("");
+  ASSERT_TRUE(Ask(*session, {{kChatMacros, 11, ""}}));
+  Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
+  summary.right[18] = "WAD-Datei zuladen   : JA";
+  summary.right[19] = "WAD-Datei           : MAPS";
+  ExpectSummary(*session, summary);
+}
+
 /// The savegame list below the start-mode question: rows 5 to 10, number, blank and the
 /// description padded to 27 characters, `highlighted` in the highlight colours.
 void ExpectSavegameList(const VirtualTerminal& screen, const std::vector<std::string>& texts,

@@ -49,6 +49,7 @@ class StartupE2eTest : public ::testing::Test {
     EXPECT_EQ(session.WaitForExit(), 0) << session.Screen().Dump();
     EXPECT_EQ(PtySession::ModeDifferences(session.ModesBefore(), session.ModesNow()), "");
     EXPECT_TRUE(session.Screen().Cursor().visible);
+    EXPECT_FALSE(session.Screen().KeypadTransmit());
   }
 
   GameInstallation installation;
@@ -70,7 +71,7 @@ TEST_P(HelpSwitchE2eTest, ShowsTheReportThenTheHelpNoticeInTheDosColoursAndEnds)
   EXPECT_EQ(screen.TrimmedRow(2), "Zum Einstellen der Farben geben Sie <TORVELIN -CS> ein.");
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row;
   EXPECT_EQ(screen.Colours(1, 1), kDistinctDos);
-  EXPECT_EQ(screen.Colours(24, 80), kDistinctDos);
+  EXPECT_EQ(screen.Colours(2, 80), kDistinctDos);
   EXPECT_EQ(screen.Cursor(), (CursorState{3, 1, true}));
 }
 
@@ -174,7 +175,7 @@ TEST_F(StartupE2eTest, MissingFileIsNamedInTheNormalColoursAndNothingIsWritten) 
   EXPECT_EQ(screen.TrimmedRow(1), "");
   EXPECT_EQ(screen.TrimmedRow(25), "");
   EXPECT_EQ(screen.Colours(2, 1), kDistinctNormal);
-  EXPECT_EQ(screen.Colours(25, 80), kDistinctNormal);
+  EXPECT_EQ(screen.Colours(4, 80), kDistinctNormal);
   EXPECT_EQ(screen.Cursor().row, 5);
   EXPECT_EQ(installation.GameDirContents(), before);
 }
@@ -197,6 +198,7 @@ class EndSignalE2eTest : public StartupE2eTest,
 TEST_P(EndSignalE2eTest, RestoresTheTerminalAndEndsByTheSignal) {
   auto session = installation.Start();
   ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+  EXPECT_TRUE(session->Screen().KeypadTransmit()) << "keys as the terminfo entry names them";
   if (GetParam().typed) {
     session->Type("\x03");
   } else {
@@ -206,6 +208,7 @@ TEST_P(EndSignalE2eTest, RestoresTheTerminalAndEndsByTheSignal) {
   EXPECT_EQ(session->EndSignal(), GetParam().signo);
   EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
   EXPECT_TRUE(session->Screen().Cursor().visible);
+  EXPECT_FALSE(session->Screen().KeypadTransmit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalE2eTest,
@@ -273,6 +276,76 @@ INSTANTIATE_TEST_SUITE_P(Names, TerminalNameE2eTest,
                            std::erase(name, '-');
                            return name;
                          });
+
+// TERM unset or empty names no terminal: the line says so, not that terminfo is missing.
+TEST_F(StartupE2eTest, WithoutTermTheLineNamesTerm) {
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "unset");
+    SessionOptions options;
+    if (empty) {
+      options.term = "";
+    } else {
+      options.unset = {"TERM"};
+    }
+    auto session = installation.Start({}, options);
+    EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+    EXPECT_EQ(session->Screen().TrimmedRow(1),
+              "torvelin: Die Umgebungsvariable TERM (der Terminaltyp) ist nicht gesetzt.")
+        << session->Screen().Dump();
+  }
+}
+
+/// Whether `output` sets a colour: an SGR sequence with a foreground or background parameter.
+bool SetsColour(const std::string& output) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    const std::size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm') continue;
+    std::string parameters = output.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t from = 0, to; (to = parameters.find(';', from)) != std::string::npos;
+         from = to + 1) {
+      const int value = to > from ? std::stoi(parameters.substr(from, to - from)) : 0;
+      if ((value >= 30 && value <= 49) || (value >= 90 && value <= 107)) return true;
+    }
+  }
+  return false;
+}
+
+// NO_COLOR set and not empty: the screens as on a terminal without colours. Set but empty, it
+// asks for nothing.
+TEST_F(StartupE2eTest, NoColorSendsNoColour) {
+  InstallWithDistinctColours();
+  for (const char* noColor : {"1", ""}) {
+    SCOPED_TRACE(std::string("NO_COLOR=") + noColor);
+    SessionOptions options;
+    options.environment = {{"NO_COLOR", noColor}};
+    auto session = installation.Start({}, options);
+    ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+    const VirtualTerminal& screen = session->Screen();
+    EXPECT_EQ(SetsColour(screen.Received()), *noColor == '\0');
+    // Without colours yellow is the terminal's own colours, bright shown bold.
+    EXPECT_EQ(screen.Colours(3, 1), (*noColor ? CellColours{15, 0, false} : kDistinctNormal));
+  }
+}
+
+// The shell's prompt follows the program's last screen at its cursor; below it nothing of that
+// screen is left (the footer on row 25 least of all).
+TEST_F(StartupE2eTest, AfterCtrlCTheRowsBelowTheShellPromptAreClear) {
+  BashOptions options;
+  options.pathFront = {installation.LauncherDir().string()};
+  options.session.workingDirectory = installation.Root().string();
+  auto bash = StartInteractiveBash(options);
+  ASSERT_NE(bash, nullptr);
+  bash->TypeLine("torvelin");
+  ASSERT_TRUE(bash->WaitForPrompt(kGameTypePrompt)) << bash->Screen().Dump();
+  bash->Type("\x03");
+  ASSERT_TRUE(bash->WaitForPrompt("E2E$ ")) << bash->Screen().Dump();
+  const VirtualTerminal& screen = bash->Screen();
+  EXPECT_EQ(screen.RowText(1).substr(0, 18), "         TORVELIN ") << "above the cursor it stays";
+  for (int row = screen.Cursor().row + 1; row <= VirtualTerminal::kRows; ++row) {
+    EXPECT_EQ(screen.TrimmedRow(row), "") << "row " << row << "\n" << screen.Dump();
+  }
+}
 
 TEST(StartupOddDirectoryE2eTest, GameDirectoryWithBlanksQuotesAndSemicolonWorks) {
   GameInstallation installation("my doom 'II' \"x\";y");

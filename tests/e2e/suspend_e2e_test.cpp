@@ -105,12 +105,14 @@ TEST_P(SuspendE2eTest, StopAndFgRestoreTheTerminalRepaintAndKeepEveryKey) {
       << shell.Screen().Dump();
   EXPECT_EQ(PtySession::ModeDifferences(shellModes, shell.ModesNow()), "") << "modes while stopped";
   EXPECT_TRUE(shell.Screen().Cursor().visible);
+  EXPECT_FALSE(shell.Screen().KeypadTransmit()) << "keypad-transmit mode while stopped";
 
   shell.TypeLine("fg");
   ASSERT_TRUE(shell.WaitUntil([&] { return Rows(shell.Screen()) == rows; }))
       << "not repainted\n"
       << shell.Screen().Dump();
   EXPECT_EQ(shell.Screen().Cursor(), cursor);
+  EXPECT_TRUE(shell.Screen().KeypadTransmit()) << "keypad-transmit mode after fg";
   shell.Type(wait.after);
   EXPECT_TRUE(shell.WaitUntil([&] { return wait.takenOnce(shell.Screen()); }))
       << shell.Screen().Dump();

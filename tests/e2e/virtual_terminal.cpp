@@ -68,6 +68,7 @@ struct VirtualTerminal::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   bool cursorVisible = true;
+  CursorLook look;
   bool damaged = true;
   bool encodingKey = false;
   std::string keyBytes;
@@ -106,8 +107,14 @@ struct VirtualTerminal::Impl {
     return 1;
   }
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-      static_cast<Impl*>(user)->cursorVisible = value->boolean != 0;
+    auto* self = static_cast<Impl*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORBLINK) self->look.blinking = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) {
+      self->look.shape =
+          value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorLook::Shape::kUnderline
+          : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorLook::Shape::kBar
+                                                             : CursorLook::Shape::kBlock;
     }
     return 1;
   }
@@ -147,6 +154,7 @@ VirtualTerminal::~VirtualTerminal() {
 }
 
 void VirtualTerminal::Feed(std::string_view bytes) {
+  received_ += bytes;
   // Pieces end before every escape sequence and after every line feed, so that a text drawn and
   // cleared again within one burst is still seen in the history.
   std::size_t start = 0;
@@ -218,6 +226,18 @@ CursorState VirtualTerminal::Cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
   return CursorState{pos.row + 1, pos.col + 1, impl_->cursorVisible};
+}
+
+CursorLook VirtualTerminal::Look() const {
+  return impl_->look;
+}
+
+bool VirtualTerminal::KeypadTransmit() const {
+  impl_->keyBytes.clear();
+  impl_->encodingKey = true;
+  vterm_keyboard_key(impl_->vt, VTERM_KEY_UP, VTERM_MOD_NONE);
+  impl_->encodingKey = false;
+  return impl_->keyBytes == "\x1bOA";
 }
 
 bool VirtualTerminal::EverShowed(int firstRow, const std::vector<std::string>& rows) const {

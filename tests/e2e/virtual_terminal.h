@@ -47,6 +47,15 @@ struct CursorState {
   bool operator==(const CursorState&) const = default;
 };
 
+/// The cursor's shape as the program set it (DECSCUSR); a fresh terminal shows a steady block,
+/// as xterm does.
+struct CursorLook {
+  enum class Shape { kBlock, kUnderline, kBar };
+  Shape shape = Shape::kBlock;
+  bool blinking = false;
+  bool operator==(const CursorLook&) const = default;
+};
+
 /// Rows of one shown screen, UTF-8, trailing blanks removed; index 0 is row 1.
 using ScreenRows = std::vector<std::string>;
 
@@ -76,6 +85,11 @@ class VirtualTerminal {
   /// on one of the first eight colours counts as its bright partner (terminals with 8 colours).
   CellColours Colours(int row, int column) const;
   CursorState Cursor() const;
+  CursorLook Look() const;
+  /// Keypad-transmit mode (terminfo's smkx): the cursor keys send their application forms.
+  bool KeypadTransmit() const;
+  /// Every byte the program wrote, in order.
+  const std::string& Received() const { return received_; }
 
   /// Every distinct screen shown so far, oldest first, the current one last.
   const std::vector<ScreenRows>& History() const { return history_; }
@@ -97,6 +111,7 @@ class VirtualTerminal {
   void Remember();
   std::unique_ptr<Impl> impl_;
   std::vector<ScreenRows> history_;
+  std::string received_;
   std::function<void(std::string_view)> answerSink_;
   std::function<void()> pieceObserver_;
 };
