@@ -243,6 +243,66 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
+// Debian's `doom` alternative chooses among the known engines; an engine of its own choice
+// that the game start does not know, or none, leaves the first one found.
+TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
+  struct Case {
+    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    std::vector<std::string> argvHead;
+  } cases[] = {
+      {"/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
+      {"/usr/games/dsda-doom", {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
+      {"/usr/games/crispy-doom",
+       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      {"/usr/games/prboom", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      {"", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+  };
+  for (const auto& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    for (const Engine& engine : kEngines) {
+      fresh.processes.installed[std::string(engine.program)] =
+          "/usr/games/" + std::string(engine.program);
+    }
+    if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.alternative;
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.alternative;
+    const auto& argv = fresh.processes.started[0].argv;
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead)
+        << c.alternative;
+  }
+}
+
+// An engine that reads no response file of ours gets the game's switches on its command line;
+// what it lacks and what is not the game's is named, one line each.
+TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
+  host.processes.installed = {{"woof", "/usr/games/woof"}};
+  host.files.Add("DOOM2.EXE", "#!/bin/sh");
+  host.files.Add("SET", "-WARP 7 \r\n-NOMOUSE\r\n-dumpsubstconfig /root/x\r\n-SKILL 4 \r\n");
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  EXPECT_EQ(OnlyStart().argv,
+            (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir,
+                                      "-config", "/tmp/torvelin-start-1/default.cfg", "-warp", "7",
+                                      "-skill", "4"}));
+  EXPECT_EQ(host.messages.str(),
+            "DOOM2: „-dumpsubstconfig /root/x“ aus SET ist kein Schalter von DOOM II und bleibt "
+            "weg.\n"
+            "DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg.\n" +
+                kFreedoomLine);
+}
+
+TEST_F(GameStartTest, SavegameOfTheGamesLayoutIsLoaded) {
+  host.processes.installed.erase("dosbox");
+  host.files.Add("SET", "-LOADGAME 1 \r\n");
+  std::string savegame = std::string(24, '\0') + "version 109" + std::string(5, '\0');
+  savegame += std::string("\x02\x01\x07\x01\x00\x00\x00", 7) + std::string(50, '\0');
+  host.files.Add("doomsav1.dsg", savegame);
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-loadgame\n1\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Starts that do not happen: a message, a non-zero status, no program, no private directory.
 
@@ -366,6 +426,47 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("start.bat", "@ECHO OFF\r\nDOOM2 @SET & del *.*\r\n");
                     },
                     "kein Befehl des Spiels und wird nicht ausgeführt: „DOOM2 @SET & del *.*“"},
+        RefusalCase{"LinkOfAnotherUserInTheGameDirectory",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) { f.files.plantedLinks = {"temp.dsg"}; },
+                    "DOOM2: Im Spieleverzeichnis liegt die Verknüpfung „temp.dsg“ eines anderen "
+                    "Benutzers."},
+        RefusalCase{"ResponseFileTooLarge",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) { f.files.Add("SET", std::string(65537, ' ')); },
+                    "DOOM2: SET ist größer als 64 KiB und wird nicht gelesen"},
+        RefusalCase{"BatchFileTooLarge",
+                    {"torvelin-start", "start.bat"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("start.bat", "DOOM2 @SET\r\n" + std::string(65536, 'x'));
+                    },
+                    "torvelin-start: start.bat ist größer als 64 KiB"},
+        RefusalCase{"NetworkGameOnAnEngineWithoutOne",
+                    {"SERSETUP", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.processes.installed["dsda-doom"] = "/usr/games/dsda-doom";
+                      f.processes.links[std::string(kDoomAlternative)] = "/usr/games/dsda-doom";
+                      f.files.Add("SET", kCableSet);
+                    },
+                    "SERSETUP: dsda-doom spielt keine Netzwerkspiele über SERSETUP; das können "
+                    "chocolate-doom, crispy-doom oder woof"},
+        RefusalCase{"SavegameOfAnotherLayout",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.files.Add("SET", "-LOADGAME 2 \r\n");
+                      f.files.Add("DOOMSAV2.DSG", std::string(24, '\0') + "version 109" +
+                                                      std::string(100, '\x55'));
+                    },
+                    "DOOM2: DOOMSAV2.DSG ist kein Spielstand, den chocolate-doom laden kann"},
+        RefusalCase{"SavegameMissing",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.files.Add("SET", "-LOADGAME 4 \r\n");
+                    },
+                    "DOOM2: Der Spielstand DOOMSAV4.DSG fehlt im Spieleverzeichnis"},
         RefusalCase{"UsageWithoutBatchFile",
                     {"torvelin-start"},
                     nullptr,

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "host_fixtures.h"
 #include "platform/cp437.h"
@@ -512,6 +513,22 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : users.Shared()), 0);
     const std::string path = c.directoryLink ? game + "/doom2/notes" : game + "/SET";
 
+    // Reading a file others may have placed, and starting a game there, keep the same rule.
+    int read = users.RunAs(user, [&] {
+      try {
+        return files.ReadUntrusted(path, 100) == "mine" ? 0 : 2;
+      } catch (const FileError& error) {
+        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+      }
+    });
+    EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
+    const std::vector<std::string> link{c.directoryLink ? "doom2" : "SET"};
+    int planted = users.RunAs(user, [&] {
+      const std::vector<std::string> found = files.PlantedLinks(game);
+      return found.empty() ? 0 : found == link ? 1 : 2;
+    });
+    EXPECT_EQ(planted, c.followed ? 0 : 1) << c.label;
+
     int result = users.RunAs(user, [&] {
       try {
         files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
@@ -526,6 +543,38 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
     EXPECT_EQ(Names("home"), std::vector<std::string>{"notes"}) << c.label;
     fs::remove_all(game);
   }
+}
+
+// A game file that others may have placed is read only when it is a regular file of its bound:
+// a pipe or a device never makes the reader wait, and a huge (sparse) file is not read whole.
+TEST_F(HostFilesTest, ReadUntrustedTakesOnlyRegularFilesWithinTheirBound) {
+  using Why = UntrustedFileRefused::Why;
+  Write("SET", "-WARP 1 \r\n");
+  ASSERT_EQ(::mkfifo((dir + "/PIPE").c_str(), 0644), 0);
+  {
+    std::ofstream sparse(dir + "/HUGE");
+  }
+  fs::resize_file(dir + "/HUGE", std::uintmax_t{2} << 30);
+  EXPECT_EQ(files.ReadUntrusted(dir + "/set", 10), "-WARP 1 \r\n");
+  struct Case {
+    std::string path;
+    std::size_t bound;
+    Why why;
+  } cases[] = {
+      {dir + "/SET", 9, Why::kTooLarge},
+      {dir + "/HUGE", 65536, Why::kTooLarge},
+      {dir + "/PIPE", 65536, Why::kNotARegularFile},
+      {"/dev/zero", 65536, Why::kNotARegularFile},
+  };
+  for (const Case& c : cases) {
+    try {
+      files.ReadUntrusted(c.path, c.bound);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const UntrustedFileRefused& refused) {
+      EXPECT_EQ(refused.why(), c.why) << c.path;
+    }
+  }
+  EXPECT_THROW(files.ReadUntrusted(dir + "/missing", 10), FileError);
 }
 
 TEST_F(HostFilesTest, ReplacePartCopiesTheFileWithTheBytesInPlace) {
