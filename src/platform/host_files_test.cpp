@@ -522,10 +522,10 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       }
     });
     EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
-    const std::vector<std::string> link{c.directoryLink ? "doom2" : "SET"};
+    const std::vector<std::string> linkName{c.directoryLink ? "doom2" : "SET"};
     int planted = users.RunAs(user, [&] {
       const std::vector<std::string> found = files.PlantedLinks(game);
-      return found.empty() ? 0 : found == link ? 1 : 2;
+      return found.empty() ? 0 : found == linkName ? 1 : 2;
     });
     EXPECT_EQ(planted, c.followed ? 0 : 1) << c.label;
 
