@@ -4,16 +4,28 @@
 /// nothing, and "NAME.EXE" also finds an executable "name". Abstract so it can be faked in memory.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace torvelin {
 
-/// A failed file operation: the run-time error that the error trap catches.
+/// A failed file operation: the run-time error that the error trap catches. Its text is
+/// "file: reason"; where the host knows them, File() names the file (UTF-8, as the host names it)
+/// and Reason() gives the system's reason.
 class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  FileError(const std::string& file, const std::string& reason)
+      : std::runtime_error(file + ": " + reason), file_(file), reason_(reason) {}
+  /// Empty when the error names no file of its own.
+  const std::string& File() const { return file_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
 };
 
 /// What Replace does with an existing file that is read-only.

@@ -50,7 +50,7 @@ class Fd {
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  throw FileError(shown + ": " + std::strerror(error));
+  throw FileError(shown, std::strerror(error));
 }
 
 bool HasDrivePrefix(std::string_view path) {

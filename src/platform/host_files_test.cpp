@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "host_fixtures.h"
 #include "platform/cp437.h"
@@ -239,6 +241,12 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
   std::string missing = dir + "\\FEHLT.CFG";
   std::string notFound = dir + "/FEHLT.CFG: " + std::strerror(ENOENT);
   EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
+  try {
+    files.ReadAll(missing);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), dir + "/FEHLT.CFG");
+    EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
+  }
   EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
   EXPECT_EQ(message([&] { files.Length(missing); }), notFound);

@@ -520,10 +520,25 @@ TEST_P(EarlierFileE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes)
                                  installation.Program().string()},
         options);
   }
-  // SET is written before the start question; where it cannot be, the error trap ends the run.
+  // SET is written before the start question; where it cannot be, the error trap ends the run
+  // with a line that names it and the status of a failure.
   ASSERT_TRUE(Answer(*session, c.directoryWritable ? Join({QuickPass("N"), {{kLaunchChoice, "S"}}})
                                                    : QuickPass("N")));
-  ExpectCleanEnd(*session);
+  if (c.directoryWritable) {
+    ExpectCleanEnd(*session);
+  } else {
+    EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+    EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
+    EXPECT_TRUE(session->Screen().Cursor().visible);
+    const std::string line =
+        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Permission denied";
+    int shownOn = 0;
+    for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+      if (session->Screen().TrimmedRow(row) == line) shownOn = row;
+    }
+    EXPECT_GT(shownOn, 0) << session->Screen().Dump();
+    EXPECT_EQ(session->Screen().Cursor().row, shownOn + 1) << session->Screen().Dump();
+  }
 
   if (c.directoryWritable) {
     EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
