@@ -40,9 +40,11 @@ std::string ReadWaiting(int fd) {
 
 /// The hand-over file opened for writing, when it is one the shell function made for this user
 /// alone: a regular file, not a link, owned by us and closed to everyone else. Anything else
-/// could be a file someone else wants this program to fill; -1 then.
+/// could be a file someone else wants this program to fill; -1 then. The open does not wait: a
+/// FIFO without a reader would hold the program with the terminal raw; the checks are made on
+/// what was opened.
 int OpenHandover(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||

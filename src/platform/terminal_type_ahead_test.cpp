@@ -302,5 +302,25 @@ TEST_F(TypeAheadTest, TheShellFunctionsFileTakesTheCommandInsteadOfTheQueue) {
   }
 }
 
+// A FIFO named as the hand-over file is not waited on, with or without a reader, and not used:
+// the keystrokes take the road without the shell function.
+TEST_F(TypeAheadTest, AFifoAsTheHandOverFileIsNeitherWaitedOnNorUsed) {
+  commands.Run("cd " + MakeScratch("doom2"));
+  for (bool reader : {false, true}) {
+    const std::string fifo = scratch.Path(reader ? "fifo-read" : "fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int readFd = reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    TerminalTypeAhead typeAhead = Make(Side("/b/torvelin", fifo));
+    EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), stores ? 12u : 0u) << reader;
+    typeAhead.Deliver();
+    if (readFd >= 0) {
+      char byte;
+      EXPECT_LE(::read(readFd, &byte, 1), 0) << "written into the FIFO";
+      ::close(readFd);
+    }
+    ::tcflush(slave, TCIFLUSH);
+  }
+}
+
 }  // namespace
 }  // namespace torvelin

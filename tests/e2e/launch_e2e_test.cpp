@@ -466,6 +466,21 @@ TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
   EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
 }
 
+// A hand-over file that is a FIFO (planted, or a mistake) is not what the shell function makes:
+// it is neither waited on nor used, so the program ends at once and leaves the terminal sane.
+TEST_F(LaunchE2eTest, AFifoAsTheHandOverFileDoesNotHoldTheEnd) {
+  const std::filesystem::path fifo = installation.Root() / "handover";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SessionOptions options;
+  options.environment = {{"TORVELIN_HANDOVER", fifo.string()}};
+  auto session = installation.Start({}, options);
+  ASSERT_TRUE(Answer(*session, DirectNormalGame()));
+  EXPECT_EQ(session->WaitForExit(Timeout{1000}), 0) << session->Screen().Dump();
+  EXPECT_EQ(session->EndSignal(), std::nullopt);
+  EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
+  EXPECT_TRUE(session->Screen().Cursor().visible);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Earlier files with DOS attributes, as an installation copied from a CD has them. Their removal
 // took read-only and hidden files alike, and so does their replacement; where the game directory
