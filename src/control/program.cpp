@@ -76,8 +76,9 @@ void Program::ExitToDos() {
 
 std::int16_t Program::FileExists(const std::string& path) {
   if (path.empty()) return 0;
-  // The DOS probe buffer holds 79 characters and a terminating zero.
-  std::string probe = path.substr(0, 79);
+  // The whole path: the 79 characters of the DOS probe buffer are no limit of this host. A zero
+  // byte ends it, as it ends the buffer.
+  std::string probe = path;
   if (auto zero = probe.find('\0'); zero != std::string::npos) probe.resize(zero);
   return host.files.CanOpenForReading(probe) ? -1 : 0;
 }

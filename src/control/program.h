@@ -84,7 +84,7 @@ class Program {
   void ExitToDos();                                      // never returns
   /// Ends the program with `status`; does not return.
   [[noreturn]] void EndProgram(int status);
-  /// -1 when the file can be opened for reading, else 0. Probes at most the first 79 characters.
+  /// -1 when the file can be opened for reading, else 0. Probes the whole path, up to a zero byte.
   std::int16_t FileExists(const std::string& path);
   void ScanSavegames();
   void AskSavegame();

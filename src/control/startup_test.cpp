@@ -126,6 +126,22 @@ TEST(StartUp, FirstMissingGameFileEndsWithItsMessageAndLaterFilesAreNotProbed) {
   }
 }
 
+// Directories of up to the field's 80 characters are probed whole, also with the longest file
+// name behind them: the 79 characters of a DOS probe are no limit here.
+TEST(StartUp, LongDirectoriesAreProbedWhole) {
+  for (std::size_t length : {68u, 69u, 70u, 80u}) {
+    const std::string gameDir = "/" + std::string(length - 2, 'g') + "/";
+    const std::string ownDir = "/" + std::string(length - 2, 'o') + "/";
+    StartUpFixture f;
+    f.block = BlockFor(gameDir, ownDir);
+    f.program.ConfigBlockBytes = f.block;
+    for (const auto& name : kGameFiles) f.files.Add(gameDir + name, "x");
+    f.files.Add(ownDir + "TORVELIN.EXE", "x");
+    EXPECT_EQ(f.StartUp(), -1) << length;
+    EXPECT_EQ(f.Row(7), "Init complete.") << length;
+  }
+}
+
 TEST(StartUp, HelpSwitchesMatchOnlyAsTheWholeTail) {
   struct Case {
     std::string tail;

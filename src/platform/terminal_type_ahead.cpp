@@ -117,6 +117,10 @@ std::vector<std::string> TerminalTypeAhead::LinesToType(const std::string& keyst
     if (std::optional<std::string> cd = ShellCdLine(*directory)) {
       cd->pop_back();  // the line end
       lines.push_back(Cp437(*cd));
+    } else {
+      // Typed to a shell, the directory's control character would act; the user is told why
+      // the cd is missing instead.
+      lines.push_back(Cp437("(Kein cd: Der Verzeichnisname enthält ein Steuerzeichen.)"));
     }
   }
   const std::string command = ShellTyped(keystrokeText, OwnCommand());

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "host_fixtures.h"
+#include "platform/cp437.h"
 #include "platform/shell_typing.h"
 
 namespace torvelin {
@@ -248,6 +249,20 @@ TEST_F(TypeAheadTest, RefusedStoringShowsTheCdLineAndTheCommandToType) {
             (std::vector<std::string>{"cd -- '" + game.substr(0, game.size() - 4) + "it'\\''s'",
                                       "torvelin \\;X"}));
   typeAhead.Deliver();
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+// A directory that cannot be typed to a shell gets no cd line; the user is told why.
+TEST_F(TypeAheadTest, RefusedStoringSaysWhyThereIsNoCdLine) {
+  commands.Run("cd " + MakeScratch("doom\n2"));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  TerminalTypeAhead typeAhead(pipeFds[0], commands, {});
+  EXPECT_FALSE(typeAhead.Store('D'));
+  EXPECT_EQ(typeAhead.LinesToType("DOOM2 @SET\r\r"),
+            (std::vector<std::string>{
+                Cp437("(Kein cd: Der Verzeichnisname enthält ein Steuerzeichen.)"), "DOOM2 @SET"}));
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);
 }
