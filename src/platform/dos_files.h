@@ -63,12 +63,12 @@ class DosFiles {
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.
   virtual std::string HostPath(const std::string& path) const { return path; }
-  /// The absolute directory text (CP437) that a typed directory names now: a relative one is
-  /// taken from the current directory, "~" and "~/..." from HOME, and the "." and ".." that this
-  /// adds are taken out by their text; an absolute one, one with a drive prefix and the empty
-  /// text stay as they are. Nothing when the absolute directory has no CP437 name (characters
-  /// that code page lacks) or the current directory is gone. A store without a current
-  /// directory gives `directory`.
+  /// The absolute directory text (CP437) that a typed directory names now, without a final
+  /// separator: a relative one is joined to the current directory, "~" and "~/..." to HOME, and
+  /// its "." and ".." components are then taken out by their text, as a shell's cd does. An
+  /// absolute one, one with a drive prefix and the empty text stay as they are. Nothing when
+  /// that directory has no CP437 name (characters the code page lacks) or the current directory
+  /// is gone. A store without a current directory gives `directory`.
   virtual std::optional<std::string> AbsoluteDirectory(const std::string& directory) const {
     return directory;
   }
