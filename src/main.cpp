@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/host_commands.h"
 #include "platform/host_files.h"
+#include "platform/program_end.h"
 #include "platform/signal_end.h"
 #include "platform/terminal.h"
 #include "platform/terminal_type_ahead.h"
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
     }
     // The shell gets the stored command once the terminal is as it expects it again.
     typeAhead.Deliver();
-  } catch (const std::exception& error) {  // the terminal could not be set up
+  } catch (const std::exception& error) {  // the terminal could not be set up, say
     report = std::string("torvelin: ") + error.what();
+    status = 1;
+  } catch (const torvelin::ProgramEnd& end) {
+    status = end.status;
+  } catch (...) {
+    // Whatever escapes still unwinds, so the terminal's destructor restores it.
+    report = "torvelin: unbekannter Fehler";
     status = 1;
   }
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());

@@ -127,7 +127,15 @@ class MemoryFiles : public DosFiles {
     Replace(path, content, rule);
   }
 
+  /// What a typed directory names as an absolute one, where a test says so; any other stays
+  /// as typed.
+  std::optional<std::string> AbsoluteDirectory(const std::string& directory) const override {
+    auto it = absolute.find(directory);
+    return it == absolute.end() ? std::optional<std::string>(directory) : it->second;
+  }
+
   std::map<std::string, std::string> files;
+  std::map<std::string, std::optional<std::string>> absolute;
   std::vector<std::string> replaced;
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files

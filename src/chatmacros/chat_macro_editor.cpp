@@ -1,5 +1,6 @@
 #include "chatmacros/chat_macro_editor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "control/program.h"
@@ -11,10 +12,22 @@ namespace torvelin {
 namespace {
 
 constexpr std::size_t kPrefixLength = 9;  // "chatmacro"
-constexpr std::size_t kTextStart = 13;    // "chatmacro" + digit + TAB + TAB + '"'
 
 std::string ConfigPath(const std::string& gameDir) {
   return gameDir + "default.cfg";
+}
+
+// Where the name of a chat macro line ends: behind "chatmacro" and its digits.
+std::size_t NameEnd(const std::string& line) {
+  std::size_t at = std::min(kPrefixLength, line.size());
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  return at;
+}
+
+// Where the value begins: behind the run of blanks and TABs that follows the name.
+std::size_t ValueStart(const std::string& line) {
+  const std::size_t value = line.find_first_not_of(" \t", NameEnd(line));
+  return value == std::string::npos ? line.size() : value;
 }
 
 }  // namespace
@@ -23,21 +36,22 @@ bool IsChatMacroLine(const std::string& line) {
   return line.rfind("chatmacro", 0) == 0;
 }
 
+std::string ChatMacroSeparator(const std::string& line) {
+  const std::size_t name = NameEnd(line);
+  return line.substr(name, ValueStart(line) - name);
+}
+
 std::string ChatMacroText(const std::string& line) {
-  if (line.size() > kTextStart) return line.substr(kTextStart, line.size() - kTextStart - 1);
-  // Too short for the written form (for instance one TAB and an empty text): take the value
-  // the way the game would read it rather than cut a negative length.
-  std::size_t at = kPrefixLength;
-  if (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-  while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
-  std::string text = line.substr(at);
+  std::string text = line.substr(ValueStart(line));
   if (!text.empty() && text.front() == '"') text.erase(0, 1);
   if (!text.empty() && text.back() == '"') text.pop_back();
   return text;
 }
 
-std::string ChatMacroLine(std::int16_t number, const std::string& text) {
-  return "chatmacro" + std::to_string(number) + "\t\t\"" + text + "\"";
+std::string ChatMacroLine(std::int16_t number, const std::string& separator,
+                          const std::string& text) {
+  return "chatmacro" + std::to_string(number) + (separator.empty() ? "\t\t" : separator) + "\"" +
+         text + "\"";
 }
 
 void Program::ChatMacroEditor() {
@@ -54,7 +68,11 @@ void Program::ChatMacroEditor() {
   MacroCount = 0;
   for (const std::string& line : ConfigLines) {
     if (MacroCount == kMaxChatMacros) break;
-    if (IsChatMacroLine(line)) MacroTexts[++MacroCount] = ChatMacroText(line);
+    if (IsChatMacroLine(line)) {
+      ++MacroCount;
+      MacroTexts[MacroCount] = ChatMacroText(line);
+      MacroSeparators[MacroCount] = ChatMacroSeparator(line);
+    }
   }
 
   if (MacroCount == 0) {
@@ -70,7 +88,8 @@ void Program::ChatMacroEditor() {
     Screen.WriteLine(secondLine);
     Screen.WriteLine(std::string(80, ' '));
     Screen.WriteLine(std::string(30, ' ') + Cp437("Taste für abbruch...") + std::string(30, ' '));
-    WaitForKey();
+    // The key is taken: a key typed for the program must not reach the shell after the end.
+    ReadKey();
     ExitToDos();
   }
 
@@ -109,7 +128,7 @@ void Program::ChatMacroEditor() {
       if (entry == MacroCount) break;
       if (IsChatMacroLine(line)) {
         ++entry;
-        line = ChatMacroLine(MacroNumbers[entry], MacroTexts[entry]);
+        line = ChatMacroLine(MacroNumbers[entry], MacroSeparators[entry], MacroTexts[entry]);
       }
     }
     // The user's own protection of the configuration holds.

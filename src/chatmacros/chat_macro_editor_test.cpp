@@ -198,19 +198,24 @@ TEST(ChatMacroEditor, NumbersFollowFileOrderAndOnlyExistingLinesAreWritten) {
                           "sfx_volume\t\t8", "chatmacro2\t\t\"\""}));
 }
 
-TEST(ChatMacroEditor, LinesTooShortForTheTextPositionGiveTheirValue) {
+// The text follows whatever run of blanks and TABs stands behind the name, and the line is
+// written back with that run: saved unchanged, a line written by hand stays as it was.
+TEST(ChatMacroEditor, TextFollowsTheSeparatorAsItStandsAndSavingKeepsIt) {
   struct Case {
     std::string line;
     std::string text;
+    std::string written;  // as entry 0
   };
   const Case cases[] = {
-      {"chatmacro", ""},
-      {"chatmacro5", ""},
-      {"chatmacro5\t\"\"", ""},
-      {"chatmacro1\"a\"", "a"},
-      {"chatmacro1 \"a", "a"},
-      {"chatmacro5\t\"\"\"", ""},     // 14 characters: cut by position
-      {"chatmacro5\t\"abc\"", "bc"},  // one TAB: the first character is lost, as cut
+      {"chatmacro3\t\"Gut gemacht!\"", "Gut gemacht!", "chatmacro0\t\"Gut gemacht!\""},
+      {"chatmacro3 \t  \"a b\"", "a b", "chatmacro0 \t  \"a b\""},
+      {"chatmacro5\t\"\"", "", "chatmacro0\t\"\""},
+      {"chatmacro5\t\"\"\"", "\"", "chatmacro0\t\"\"\""},
+      {"chatmacro1 \"a", "a", "chatmacro0 \"a\""},
+      // Without a separator the name and the value are kept apart by the game's own two TABs.
+      {"chatmacro", "", "chatmacro0\t\t\"\""},
+      {"chatmacro5", "", "chatmacro0\t\t\"\""},
+      {"chatmacro1\"a\"", "a", "chatmacro0\t\t\"a\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -218,7 +223,8 @@ TEST(ChatMacroEditor, LinesTooShortForTheTextPositionGiveTheirValue) {
     ChatMacroFixture f(std::vector<std::string>{"a", c.line, "b"});
     f.keyboard.Press("\r");
     f.program.ChatMacroEditor();
-    EXPECT_EQ(f.File(), JoinDosLines({"a", Macro(0, c.text), "b"}));
+    EXPECT_EQ(f.program.Screen.RowText(5), " 0 " + c.text + std::string(77 - c.text.size(), ' '));
+    EXPECT_EQ(f.File(), JoinDosLines({"a", c.written, "b"}));
   }
 }
 
@@ -238,7 +244,7 @@ TEST(ChatMacroEditor, LongFileWithTwelveMacrosKeepsEveryLineAndEditsTheFirstTen)
   EXPECT_EQ(f.File(), JoinDosLines(expected));
 }
 
-TEST(ChatMacroEditor, NoChatMacroShowsTheMessageWaitsAndEnds) {
+TEST(ChatMacroEditor, NoChatMacroShowsTheMessageTakesAKeyAndEnds) {
   // "Chatmacro" is not lower case, so it does not count.
   const std::string content = JoinDosLines({"key_up\t\t72", "Chatmacro0\t\t\"x\""});
   ChatMacroFixture f(content);
@@ -260,7 +266,7 @@ TEST(ChatMacroEditor, NoChatMacroShowsTheMessageWaitsAndEnds) {
   for (int row = 1; row <= 4; ++row)
     EXPECT_EQ(f.Attributes(row, 1, 80), std::string(80, highlight));
   EXPECT_EQ(screen.RowText(25), std::string(80, ' '));  // the editor's footer is gone
-  EXPECT_EQ(f.keyboard.keys.size(), 1u);                // waited for, not taken
+  EXPECT_TRUE(f.keyboard.keys.empty());                 // taken, so that it never reaches the shell
   EXPECT_EQ(f.File(), content);
   EXPECT_TRUE(f.files.replaced.empty());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "config/config_block.h"
 #include "fakes.h"
@@ -70,16 +72,87 @@ TEST(GameDirSetupTest, ScreenTextsBeforeThePatch) {
   EXPECT_EQ(s.f.files.Content(SetupFixture::kExecutable), s.image);
 }
 
-TEST(GameDirSetupTest, WrongBlankAndTooLongAnswersAreAskedAgain) {
+TEST(GameDirSetupTest, WrongAndBlankAnswersAreAskedAgainWithoutAWord) {
   SetupFixture s;
-  // Passes the file probe, which looks at 79 characters only, but does not fit the field.
-  const std::string tooLong = "/" + std::string(80, 'a');
-  s.f.files.Add(tooLong.substr(0, 79), "probe");
-  s.f.keyboard.Line("").Line("   ").Line("/wrong").Line(tooLong).Line("/games/doom2");
+  s.f.keyboard.Line("").Line("   ").Line("/wrong").Line("/games/doom2");
   EXPECT_EQ(s.RunToEnd([&] { s.f.program.GameDirSetup(); }), 0);
   EXPECT_TRUE(s.f.keyboard.keys.empty());
   EXPECT_EQ(s.Field(kGameDirOffset), Padded("/games/doom2/"));
   EXPECT_EQ(s.f.files.replaced.size(), 1u);
+}
+
+// What is stored is the absolute directory the answer names when it is given, since the restart
+// runs in the own directory; the whole path is probed, up to the field's 80 characters.
+TEST(GameDirSetupTest, StoresTheAbsoluteDirectoryTheAnswerNames) {
+  const std::string longest = "/" + std::string(78, 'a');  // 80 with its separator
+  const struct {
+    std::string typed;
+    std::optional<std::string> absolute;  // what the host makes of it
+    std::string stored;
+  } cases[] = {
+      {".", "/games/doom2", "/games/doom2/"},
+      {"~/doom2/", "/home/ich/doom2", "/home/ich/doom2/"},
+      {longest, std::nullopt, longest + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetupFixture s;
+    if (c.absolute) s.f.files.absolute[c.typed] = c.absolute;
+    s.f.files.Add(c.stored + "DOOM2.EXE", "game");
+    s.f.files.failReplace = true;  // stops the run at the patch, with the screen as it was
+    s.f.keyboard.Line(c.typed);
+    EXPECT_THROW(s.f.program.GameDirSetup(), FileError);
+    // Below the answer, which wraps when it is long.
+    std::string below;
+    for (int row = 6; row <= 24; ++row) below += s.f.program.Screen.RowText(row);
+    EXPECT_NE(below.find("Das Verzeichnis " + UpperCase(c.stored.substr(0, c.stored.size() - 1)) +
+                         " wird eingetragen."),
+              std::string::npos)
+        << below;
+    s.f.files.failReplace = false;
+    s.f.keyboard.Line(c.typed);
+    EXPECT_EQ(s.RunToEnd([&] { s.f.program.GameDirSetup(); }), 0);
+    EXPECT_EQ(s.Field(kGameDirOffset), Padded(c.stored));
+  }
+}
+
+// An answer that cannot be stored is refused with its reason below it; the reason stays until
+// the next answer, and an accepted one leaves nothing of it.
+TEST(GameDirSetupTest, AnswersThatCannotBeStoredAreRefusedWithTheirReason) {
+  const std::string tooLong = "/" + std::string(79, 'a');  // 81 with its separator
+  const struct {
+    const char* name;
+    std::string typed;
+    std::optional<std::string> absolute;
+    std::string reason;
+  } cases[] = {
+      {"too long", tooLong, tooLong,
+       Cp437("Der Verzeichnisname ist zu lang: höchstens 80 Zeichen mit dem / am Ende.")},
+      {"a TAB typed", "/games/do\tom2", "/games/do\tom2",
+       Cp437("Der Verzeichnisname enthält ein Steuerzeichen und lässt sich nicht eintragen.")},
+      {"a line feed in the current directory", ".", "/games/do\nom2",
+       Cp437("Der Verzeichnisname enthält ein Steuerzeichen und lässt sich nicht eintragen.")},
+      {"no CP437 name", ".", std::nullopt,
+       Cp437("Der vollständige Name des Verzeichnisses lässt sich nicht eintragen.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupFixture s;
+    s.f.files.absolute[c.typed] = c.absolute;
+    if (c.absolute) s.f.files.Add(*c.absolute + "/DOOM2.EXE", "game");
+    s.f.keyboard.Line(c.typed);
+    EXPECT_THROW(s.f.program.GameDirSetup(), testing::KeysExhausted);
+    EXPECT_EQ(s.Row(5), "Bitte geben Sie das DOOM2-Verzeichnis ein :");
+    EXPECT_EQ(s.Row(7), c.reason);
+    EXPECT_TRUE(s.f.files.replaced.empty());
+
+    s.f.files.failReplace = true;
+    s.f.keyboard.Line(c.typed).Line("/games/doom2");
+    EXPECT_THROW(s.f.program.GameDirSetup(), FileError);
+    EXPECT_EQ(s.f.program.Screen.RowText(7),
+              Padded("Das Verzeichnis /GAMES/DOOM2 wird eingetragen."));
+    for (int row = 10; row <= 24; ++row) EXPECT_EQ(s.Row(row), "") << row;
+  }
 }
 
 // A directory that holds the marker text is refused even where the game is: stored, it would be
@@ -136,6 +209,22 @@ TEST(LauncherDirSetupTest, DirectoryHoldingTheMarkerIsAskedAgain) {
   EXPECT_EQ(s.RunToEnd([&] { s.f.program.LauncherDirSetup(); }), 0);
   EXPECT_TRUE(s.f.keyboard.keys.empty());
   EXPECT_EQ(s.Field(kLauncherDirOffset), Padded("/opt/tv/"));
+}
+
+// The own directory follows the same rules: stored absolute, refused with a reason.
+TEST(LauncherDirSetupTest, StoresTheAbsoluteDirectoryAndRefusesAControlCharacter) {
+  SetupFixture s;
+  s.f.files.absolute["."] = "/opt/tv";
+  s.f.files.Add("/opt/t\tv/torvelin.exe", s.image);
+  s.f.keyboard.Line("/opt/t\tv");
+  EXPECT_THROW(s.f.program.LauncherDirSetup(), testing::KeysExhausted);
+  EXPECT_EQ(s.Row(7),
+            Cp437("Der Verzeichnisname enthält ein Steuerzeichen und lässt sich nicht eintragen."));
+
+  s.f.keyboard.Line(".");
+  EXPECT_EQ(s.RunToEnd([&] { s.f.program.LauncherDirSetup(); }), 0);
+  EXPECT_EQ(s.Field(kLauncherDirOffset), Padded("/opt/tv/"));
+  EXPECT_EQ(s.f.commands.lines.back(), "cd /opt/tv >nul");
 }
 
 TEST(LauncherDirSetupTest, ScreenTextsBeforeThePatch) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "config/config_block.h"
+#include "platform/cp437.h"
 
 namespace torvelin {
 
@@ -15,27 +16,53 @@ Program::Program(Host hostServices, std::string commandTail)
 }
 
 int Program::Run() {
+  // The last screen of an end; an end signal that comes meanwhile does not start another end.
+  auto showLastScreen = [this] {
+    try {
+      host.console.Show(Screen);
+    } catch (...) {
+    }
+  };
   try {
     try {
       StartUp();
       QuestionFlow();
-    } catch (const std::exception&) {
-      // The error trap: once armed, any run-time error ends through ExitToDos without a message.
+    } catch (const std::exception& error) {
+      // The error trap: once armed, any run-time error ends the program as ExitToDos does, but
+      // with one line that names it and the status of a failure, so that a file that was not
+      // written is not taken for success.
       if (!TrapArmed) throw;
-      ExitToDos();
+      // The line starts a row of its own and blanks the rest of its last row, so nothing of the
+      // screen below the cursor mixes with it.
+      Screen.SetColours(Colours.DosFg, Colours.DosBg);
+      if (Screen.CursorColumn() != 1) Screen.LineEnd();
+      std::string line = RunTimeErrorLine(error);
+      line.append(
+          (TextScreen::kColumns - line.size() % TextScreen::kColumns) % TextScreen::kColumns, ' ');
+      Screen.Write(line);
+      Screen.LineEnd();
+      EndProgram(1);
     }
   } catch (const ProgramEnd& end) {
     // Broken off by a signal (Ctrl-C, say): the shell's prompt goes on a line of its own rather
     // than behind a half-typed answer.
     if (end.status > kSignalStatus) Screen.LineEnd();
-    host.console.Show(Screen);
+    showLastScreen();
     return end.status;
   } catch (const std::exception& error) {
-    host.console.Show(Screen);
+    showLastScreen();
     errorReport_ = std::string("torvelin: ") + error.what();
     return 1;
   }
   return 0;
+}
+
+std::string RunTimeErrorLine(const std::exception& error) {
+  if (const auto* fileError = dynamic_cast<const FileError*>(&error);
+      fileError != nullptr && !fileError->File().empty()) {
+    return Cp437("Fehler bei der Datei " + fileError->File() + ": " + fileError->Reason());
+  }
+  return Cp437(std::string("Fehler: ") + error.what());
 }
 
 void Program::EndProgram(int status) {
@@ -49,8 +76,9 @@ void Program::ExitToDos() {
 
 std::int16_t Program::FileExists(const std::string& path) {
   if (path.empty()) return 0;
-  // The DOS probe buffer holds 79 characters and a terminating zero.
-  std::string probe = path.substr(0, 79);
+  // The whole path: the 79 characters of the DOS probe buffer are no limit of this host. A zero
+  // byte ends it, as it ends the buffer.
+  std::string probe = path;
   if (auto zero = probe.find('\0'); zero != std::string::npos) probe.resize(zero);
   return host.files.CanOpenForReading(probe) ? -1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,7 +84,7 @@ class Program {
   void ExitToDos();                                      // never returns
   /// Ends the program with `status`; does not return.
   [[noreturn]] void EndProgram(int status);
-  /// -1 when the file can be opened for reading, else 0. Probes at most the first 79 characters.
+  /// -1 when the file can be opened for reading, else 0. Probes the whole path, up to a zero byte.
   std::int16_t FileExists(const std::string& path);
   void ScanSavegames();
   void AskSavegame();
@@ -179,11 +180,16 @@ class Program {
   std::array<std::string, 11> MacroTexts{};     // entries 1 to MacroCount, in file order
   std::array<std::int16_t, 11> MacroNumbers{};  // entry k holds k - 1; element 0 shows numbers
   std::int16_t MacroCount = 0;                  // listed chat macro lines, at most 10
+  /// The blanks and TABs behind the name of each listed chat macro line, written back as read.
+  std::array<std::string, 11> MacroSeparators{};
 
  private:
   std::string errorReport_;
 };
 
+/// The line (CP437) that the error trap shows for a run-time error: the file and the system's
+/// reason where the error names a file, else the error's own text.
+std::string RunTimeErrorLine(const std::exception& error);
 /// Upper-cases the letters a to z only (umlauts stay as they are).
 std::string UpperCase(std::string text);
 /// Removes blanks (not tabs) at both ends.

@@ -126,6 +126,22 @@ TEST(StartUp, FirstMissingGameFileEndsWithItsMessageAndLaterFilesAreNotProbed) {
   }
 }
 
+// Directories of up to the field's 80 characters are probed whole, also with the longest file
+// name behind them: the 79 characters of a DOS probe are no limit here.
+TEST(StartUp, LongDirectoriesAreProbedWhole) {
+  for (std::size_t length : {68u, 69u, 70u, 80u}) {
+    const std::string gameDir = "/" + std::string(length - 2, 'g') + "/";
+    const std::string ownDir = "/" + std::string(length - 2, 'o') + "/";
+    StartUpFixture f;
+    f.block = BlockFor(gameDir, ownDir);
+    f.program.ConfigBlockBytes = f.block;
+    for (const auto& name : kGameFiles) f.files.Add(gameDir + name, "x");
+    f.files.Add(ownDir + "TORVELIN.EXE", "x");
+    EXPECT_EQ(f.StartUp(), -1) << length;
+    EXPECT_EQ(f.Row(7), "Init complete.") << length;
+  }
+}
+
 TEST(StartUp, HelpSwitchesMatchOnlyAsTheWholeTail) {
   struct Case {
     std::string tail;
@@ -168,17 +184,76 @@ TEST(ErrorTrap, RunTimeErrorBeforeTheTrapGivesTheErrorReport) {
   EXPECT_NE(f.program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
 }
 
-TEST(ErrorTrap, RunTimeErrorAfterTheTrapEndsThroughExitToDosWithoutAMessage) {
+// Once the trap is armed, a run-time error ends as ExitToDos does, but says what failed and ends
+// with the status of a failure: a file that was not written is not reported as success.
+TEST(ErrorTrap, RunTimeErrorAfterTheTrapShowsOneLineAndEndsWithStatusOne) {
   struct FailingKeyboard : testing::ScriptedKeyboard {
-    std::string ReadKey() override { throw FileError("keyboard gone"); }
+    std::string ReadKey() override {
+      if (fileName.empty()) throw FileError("keyboard gone");
+      throw FileError(fileName, "Permission denied");
+    }
+    std::string fileName;
   };
-  HostFixture<FailingKeyboard> f;
-  EXPECT_EQ(f.program.Run(), 0);
-  EXPECT_TRUE(f.program.ErrorReport().empty());
-  EXPECT_TRUE(f.program.TrapArmed);
-  // The game-type question was on the screen when the error struck; it stays there.
-  EXPECT_NE(f.program.Screen.RowText(3).find("Spielart"), std::string::npos);
-  EXPECT_EQ(f.program.Screen.Foreground(), f.program.Colours.DosFg);
+  const struct {
+    std::string fileName;
+    std::string line;
+  } cases[] = {
+      {"/spiele/doom2/SET", "Fehler bei der Datei /spiele/doom2/SET: Permission denied"},
+      // A host name in UTF-8 is shown in CP437.
+      {"/spiele/dööm2/SET", Cp437("Fehler bei der Datei /spiele/dööm2/SET: Permission denied")},
+      {"", "Fehler: keyboard gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    HostFixture<FailingKeyboard> f;
+    f.keyboard.fileName = c.fileName;
+    EXPECT_EQ(f.program.Run(), 1);
+    EXPECT_TRUE(f.program.ErrorReport().empty());
+    EXPECT_TRUE(f.program.TrapArmed);
+    // The game-type question was on the screen when the error struck; it stays there, and the
+    // line follows on a row of its own, in the DOS colours, with the prompt below it.
+    const TextScreen& shown = f.console.last;
+    EXPECT_NE(shown.RowText(3).find("Spielart"), std::string::npos);
+    EXPECT_EQ(shown.RowText(4), c.line + std::string(80 - c.line.size(), ' '));
+    EXPECT_EQ(shown.At(4, 1).attribute,
+              ColourAttribute(f.program.Colours.DosFg, f.program.Colours.DosBg));
+    EXPECT_EQ(shown.CursorRow(), 5);
+    EXPECT_EQ(shown.CursorColumn(), 1);
+  }
+}
+
+// An end signal that arrives while the end shows its last screen makes the console throw once
+// more; the end in progress still ends the run, with its own status.
+TEST(ProgramEnd, ASecondEndDuringTheLastScreenIsNotThrownOn) {
+  struct SignalledConsole : testing::FakeConsole {
+    void Show(const TextScreen& screen) override {
+      FakeConsole::Show(screen);
+      if (signalled) throw ProgramEnd{kSignalStatus + 2};
+    }
+    bool signalled = false;
+  };
+  struct EndingKeyboard : testing::ScriptedKeyboard {
+    std::string ReadKey() override {
+      console->signalled = true;
+      if (error) throw FileError("/spiele/doom2/SET", "No space left on device");
+      throw ProgramEnd{0};
+    }
+    SignalledConsole* console = nullptr;
+    bool error = false;
+  };
+  for (bool error : {false, true}) {
+    SignalledConsole console;
+    EndingKeyboard keyboard;
+    keyboard.console = &console;
+    keyboard.error = error;
+    testing::MemoryFiles files;
+    testing::RecordingCommands commands{files};
+    testing::RecordingTypeAhead typeAhead;
+    Program program{{console, keyboard, files, commands, typeAhead}, ""};
+    std::vector<std::uint8_t> block;
+    InstallComplete(program, files, block);
+    EXPECT_EQ(program.Run(), error ? 1 : 0) << error;
+  }
 }
 
 TEST(ProgramEnd, EndBySignalLeavesTheCursorOnAFreshLine) {

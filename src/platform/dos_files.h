@@ -4,16 +4,28 @@
 /// nothing, and "NAME.EXE" also finds an executable "name". Abstract so it can be faked in memory.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace torvelin {
 
-/// A failed file operation: the run-time error that the error trap catches.
+/// A failed file operation: the run-time error that the error trap catches. Its text is
+/// "file: reason"; where the host knows them, File() names the file (UTF-8, as the host names it)
+/// and Reason() gives the system's reason.
 class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  FileError(const std::string& file, const std::string& reason)
+      : std::runtime_error(file + ": " + reason), file_(file), reason_(reason) {}
+  /// Empty when the error names no file of its own.
+  const std::string& File() const { return file_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
 };
 
 /// A file read with ReadUntrusted that is not a plain file of a size to read.
@@ -80,6 +92,15 @@ class DosFiles {
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.
   virtual std::string HostPath(const std::string& path) const { return path; }
+  /// The absolute directory text (CP437) that a typed directory names now, without a final
+  /// separator: a relative one is joined to the current directory, "~" and "~/..." to HOME, and
+  /// its "." and ".." components are then taken out by their text, as a shell's cd does. An
+  /// absolute one, one with a drive prefix and the empty text stay as they are. Nothing when
+  /// that directory has no CP437 name (characters the code page lacks) or the current directory
+  /// is gone. A store without a current directory gives `directory`.
+  virtual std::optional<std::string> AbsoluteDirectory(const std::string& directory) const {
+    return directory;
+  }
 };
 
 /// Text lines and the end each had in the file: "\r\n", "\r", "\n", or empty for a last line

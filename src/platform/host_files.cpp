@@ -50,7 +50,7 @@ class Fd {
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  throw FileError(shown + ": " + std::strerror(error));
+  throw FileError(shown, std::strerror(error));
 }
 
 bool HasDrivePrefix(std::string_view path) {
@@ -396,6 +396,45 @@ std::string HostFiles::HostPath(const std::string& dosPath) const {
   }
   if (text.back() == '/' && host.back() != '/') host += '/';
   return host;
+}
+
+std::optional<std::string> HostFiles::AbsoluteDirectory(const std::string& directory) const {
+  if (directory.empty() || HasDrivePrefix(directory) || directory.front() == '/' ||
+      directory.front() == '\\') {
+    return directory;
+  }
+  std::string base;  // UTF-8
+  std::string_view rest = directory;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/' && rest.front() == '~' &&
+      (rest.size() == 1 || rest[1] == '/' || rest[1] == '\\')) {
+    base = home;
+    rest.remove_prefix(1);
+  } else if (root_) {
+    base = "/" + current_;
+  } else {
+    char* working = ::getcwd(nullptr, 0);
+    if (working == nullptr) return std::nullopt;
+    base = working;
+    std::free(working);
+  }
+  // The directory must be named again by its CP437 text, or the stored text names another.
+  std::string text = Cp437(base);
+  if (Utf8FromCp437(text) != base) return std::nullopt;
+  text += '/';
+  text += rest;
+  std::replace(text.begin(), text.end(), '\\', '/');
+  std::vector<std::string> names;
+  for (std::string& name : SplitHostPath(text)) {
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (name != ".") {
+      names.push_back(std::move(name));
+    }
+  }
+  std::string absolute;
+  for (const std::string& name : names) absolute += "/" + name;
+  return absolute.empty() ? "/" : absolute;
 }
 
 std::optional<std::string> HostFiles::ChangeDirectory(const std::string& dosPath) {

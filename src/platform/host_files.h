@@ -48,6 +48,9 @@ class HostFiles : public DosFiles {
   /// the path cannot name anything here (a drive prefix or a zero byte). A missing last component
   /// keeps the spelling given.
   std::string HostPath(const std::string& dosPath) const override;
+  /// The current directory is the process's, or the one below the root; HOME is the process's
+  /// environment variable, taken only when it holds an absolute path.
+  std::optional<std::string> AbsoluteDirectory(const std::string& directory) const override;
 
   /// The host paths that a DOS path with the wildcards `?` and `*` in its last component names,
   /// in sorted order (every entry of the directory, of any type, except "." and ".."). A path

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "host_fixtures.h"
 #include "platform/cp437.h"
@@ -92,6 +94,50 @@ TEST_F(HostFilesTest, RelativePathsStartAtTheCurrentDirectory) {
   ASSERT_EQ(::chdir(saved.c_str()), 0);
   EXPECT_EQ(host, "Spiele/DOOM2.EXE");
   EXPECT_TRUE(readable);
+}
+
+// A typed directory is stored as the absolute one it names when it is typed: from the current
+// directory, or from HOME for "~" and "~/...".
+TEST_F(HostFilesTest, AbsoluteDirectoryResolvesRelativeAnswersAndTheHomeDirectory) {
+  fs::create_directories(dir + "/Spiele");
+  fs::create_directories(dir + "/heim");
+  testing::WorkingDirectoryKeeper working;
+  ASSERT_EQ(::chdir((dir + "/Spiele").c_str()), 0);
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome != nullptr ? savedHome : "";
+  struct Case {
+    std::string home, typed;
+    std::optional<std::string> absolute;
+  } cases[] = {
+      {dir + "/heim", ".", dir + "/Spiele"},
+      {dir + "/heim", "doom2\\", dir + "/Spiele/doom2"},
+      {dir + "/heim", "..\\x/./y/", dir + "/x/y"},
+      {dir + "/heim", "../../../../../../../../../..", "/"},
+      {dir + "/heim", "~", dir + "/heim"},
+      {dir + "/heim", "~/doom2", dir + "/heim/doom2"},
+      {dir + "/heim", "~\\doom2", dir + "/heim/doom2"},
+      {dir + "/heim", "~other", dir + "/Spiele/~other"},
+      {"relativ", "~/doom2", dir + "/Spiele/~/doom2"},  // HOME is no directory to start from
+      {"", "~/doom2", dir + "/Spiele/~/doom2"},
+      // Absolute answers, DOS ones and the empty one stay as typed.
+      {dir + "/heim", "/spiele/./doom2/", "/spiele/./doom2/"},
+      {dir + "/heim", "\\spiele", "\\spiele"},
+      {dir + "/heim", "C:\\SPIELE", "C:\\SPIELE"},
+      {dir + "/heim", "", ""},
+      // A name is kept in CP437; one that code page cannot write is refused.
+      {dir + "/Über", "~/x", Cp437(dir + "/Über/x")},
+      {dir + "/\u65e5\u672c", "~/x", std::nullopt},
+      {dir + "/do\nom", "~", dir + "/do\nom"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("HOME", c.home.c_str(), 1);
+    EXPECT_EQ(files.AbsoluteDirectory(c.typed), c.absolute) << c.typed << " with HOME " << c.home;
+  }
+  if (savedHome != nullptr) {
+    ::setenv("HOME", home.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 TEST_F(HostFilesTest, RootedFilesKeepEveryPathBelowTheRoot) {
@@ -240,6 +286,12 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
   std::string missing = dir + "\\FEHLT.CFG";
   std::string notFound = dir + "/FEHLT.CFG: " + std::strerror(ENOENT);
   EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
+  try {
+    files.ReadAll(missing);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), dir + "/FEHLT.CFG");
+    EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
+  }
   EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
   EXPECT_EQ(message([&] { files.Length(missing); }), notFound);

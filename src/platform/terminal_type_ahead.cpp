@@ -40,9 +40,11 @@ std::string ReadWaiting(int fd) {
 
 /// The hand-over file opened for writing, when it is one the shell function made for this user
 /// alone: a regular file, not a link, owned by us and closed to everyone else. Anything else
-/// could be a file someone else wants this program to fill; -1 then.
+/// could be a file someone else wants this program to fill; -1 then. The open does not wait: a
+/// FIFO without a reader would hold the program with the terminal raw; the checks are made on
+/// what was opened.
 int OpenHandover(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
@@ -115,6 +117,10 @@ std::vector<std::string> TerminalTypeAhead::LinesToType(const std::string& keyst
     if (std::optional<std::string> cd = ShellCdLine(*directory)) {
       cd->pop_back();  // the line end
       lines.push_back(Cp437(*cd));
+    } else {
+      // Typed to a shell, the directory's control character would act; the user is told why
+      // the cd is missing instead.
+      lines.push_back(Cp437("(Kein cd: Der Verzeichnisname enthält ein Steuerzeichen.)"));
     }
   }
   const std::string command = ShellTyped(keystrokeText, OwnCommand());

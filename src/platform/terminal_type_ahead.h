@@ -52,8 +52,9 @@ class TerminalTypeAhead : public TypeAhead {
   /// a keystroke beyond the room, for a control character, and for every keystroke after one
   /// of those.
   bool Store(std::uint8_t code) override;
-  /// Where the kernel refuses: the cd line of the recorded directory and the command as typed
-  /// to a shell. Otherwise the keystroke text itself.
+  /// Where the kernel refuses: the cd line of the recorded directory (or, for a directory that
+  /// cannot be typed, a line saying why there is none) and the command as typed to a shell.
+  /// Otherwise the keystroke text itself.
   std::vector<std::string> LinesToType(const std::string& keystrokeText) const override;
   /// Hands what was stored to the shell; called once, after the terminal has been restored.
   void Deliver();

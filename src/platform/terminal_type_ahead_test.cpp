@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "host_fixtures.h"
+#include "platform/cp437.h"
 #include "platform/shell_typing.h"
 
 namespace torvelin {
@@ -252,6 +253,20 @@ TEST_F(TypeAheadTest, RefusedStoringShowsTheCdLineAndTheCommandToType) {
   ::close(pipeFds[1]);
 }
 
+// A directory that cannot be typed to a shell gets no cd line; the user is told why.
+TEST_F(TypeAheadTest, RefusedStoringSaysWhyThereIsNoCdLine) {
+  commands.Run("cd " + MakeScratch("doom\n2"));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  TerminalTypeAhead typeAhead(pipeFds[0], commands, {});
+  EXPECT_FALSE(typeAhead.Store('D'));
+  EXPECT_EQ(typeAhead.LinesToType("DOOM2 @SET\r\r"),
+            (std::vector<std::string>{
+                Cp437("(Kein cd: Der Verzeichnisname enthält ein Steuerzeichen.)"), "DOOM2 @SET"}));
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
 TEST_F(TypeAheadTest, AFullBufferShowsTheKeystrokeTextItself) {
   if (!stores) GTEST_SKIP() << "this kernel refuses TIOCSTI";
   commands.Run("cd " + MakeScratch("doom2"));
@@ -299,6 +314,26 @@ TEST_F(TypeAheadTest, TheShellFunctionsFileTakesTheCommandInsteadOfTheQueue) {
         EXPECT_EQ(Drained(), *ShellCdLine(game) + "DOOM2 @SET\n\n") << c.name;
       }
     }
+  }
+}
+
+// A FIFO named as the hand-over file is not waited on, with or without a reader, and not used:
+// the keystrokes take the road without the shell function.
+TEST_F(TypeAheadTest, AFifoAsTheHandOverFileIsNeitherWaitedOnNorUsed) {
+  commands.Run("cd " + MakeScratch("doom2"));
+  for (bool reader : {false, true}) {
+    const std::string fifo = scratch.Path(reader ? "fifo-read" : "fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int readFd = reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    TerminalTypeAhead typeAhead = Make(Side("/b/torvelin", fifo));
+    EXPECT_EQ(StoreAll(typeAhead, "DOOM2 @SET\r\r"), stores ? 12u : 0u) << reader;
+    typeAhead.Deliver();
+    if (readFd >= 0) {
+      char byte;
+      EXPECT_LE(::read(readFd, &byte, 1), 0) << "written into the FIFO";
+      ::close(readFd);
+    }
+    ::tcflush(slave, TCIFLUSH);
   }
 }
 

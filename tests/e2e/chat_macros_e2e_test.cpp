@@ -374,5 +374,50 @@ TEST_F(ChatMacroE2eTest, FileWithoutChatMacroLinesEndsTheProgramAfterAKey) {
   EXPECT_EQ(installation.GameDirContents(), before);
 }
 
+// Lines written by hand with one TAB or blanks between name and text: listed whole, and saved
+// unchanged byte for byte.
+TEST_F(ChatMacroE2eTest, OtherSeparatorsAreListedWholeAndSavedAsTheyWere) {
+  std::string original = GameLayout(kMacros);
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    original.replace(original.find(from), from.size(), to);
+  };
+  replace("chatmacro3\t\t\"Ja\"", "chatmacro3\t\"Gut gemacht!\"");
+  replace("chatmacro4\t\t\"Nein\"", "chatmacro4   \"Nein danke\"");
+  installation.WriteGameFile("DEFAULT.CFG", original);
+  auto session = installation.Start();
+  ASSERT_TRUE(OpenEditor(*session));
+  Macros listed = kMacros;
+  listed[3] = "Gut gemacht!";
+  listed[4] = "Nein danke";
+  ASSERT_TRUE(WaitForList(*session, listed, 1)) << session->Screen().Dump();
+
+  session->Press(Key::kEnter);
+  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << session->Screen().Dump();
+  EXPECT_EQ(Cfg(), original);
+  FinishThroughTheBatchRoad(*session);
+}
+
+// The key that ends the message was typed for the program: the shell that started it never
+// gets it.
+TEST_F(ChatMacroE2eTest, TheKeyEndingTheNoMacroMessageNeverReachesTheShell) {
+  installation.WriteGameFile("DEFAULT.CFG", "mouse_sensitivity\t\t5\r\nuse_joystick\t\t0\r\n");
+  BashOptions options;
+  options.pathFront = {installation.LauncherDir().string()};
+  options.session.workingDirectory = installation.Root().string();
+  auto bash = StartInteractiveBash(options);
+  ASSERT_NE(bash, nullptr);
+  bash->TypeLine("torvelin");
+  ASSERT_TRUE(Answer(*bash, ToTheChatMacroEditor()));
+  ASSERT_TRUE(bash->WaitForText(4, "Taste für abbruch...")) << bash->Screen().Dump();
+  bash->Type("x");
+  EXPECT_TRUE(bash->WaitForPrompt("E2E$ ")) << bash->Screen().Dump();
+  bash->TypeLine("echo \"$((6 * 7))-end\"");
+  ASSERT_TRUE(bash->WaitForScreenContaining("42-end")) << bash->Screen().Dump();
+  for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+    EXPECT_EQ(bash->Screen().TrimmedRow(row).find("xecho"), std::string::npos)
+        << bash->Screen().Dump();
+  }
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

@@ -467,6 +467,21 @@ TEST_F(LaunchE2eTest, OtherStartAnswerIsAskedAgainOnRow23OfTheSummary) {
   EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");
 }
 
+// A hand-over file that is a FIFO (planted, or a mistake) is not what the shell function makes:
+// it is neither waited on nor used, so the program ends at once and leaves the terminal sane.
+TEST_F(LaunchE2eTest, AFifoAsTheHandOverFileDoesNotHoldTheEnd) {
+  const std::filesystem::path fifo = installation.Root() / "handover";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SessionOptions options;
+  options.environment = {{"TORVELIN_HANDOVER", fifo.string()}};
+  auto session = installation.Start({}, options);
+  ASSERT_TRUE(Answer(*session, DirectNormalGame()));
+  EXPECT_EQ(session->WaitForExit(Timeout{1000}), 0) << session->Screen().Dump();
+  EXPECT_EQ(session->EndSignal(), std::nullopt);
+  EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
+  EXPECT_TRUE(session->Screen().Cursor().visible);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Earlier files with DOS attributes, as an installation copied from a CD has them. Their removal
 // took read-only and hidden files alike, and so does their replacement; where the game directory
@@ -521,10 +536,25 @@ TEST_P(EarlierFileE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes)
                                  installation.Program().string()},
         options);
   }
-  // SET is written before the start question; where it cannot be, the error trap ends the run.
+  // SET is written before the start question; where it cannot be, the error trap ends the run
+  // with a line that names it and the status of a failure.
   ASSERT_TRUE(Answer(*session, c.directoryWritable ? Join({QuickPass("N"), {{kLaunchChoice, "S"}}})
                                                    : QuickPass("N")));
-  ExpectCleanEnd(*session);
+  if (c.directoryWritable) {
+    ExpectCleanEnd(*session);
+  } else {
+    EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+    EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
+    EXPECT_TRUE(session->Screen().Cursor().visible);
+    const std::string line =
+        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Permission denied";
+    int shownOn = 0;
+    for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+      if (session->Screen().TrimmedRow(row) == line) shownOn = row;
+    }
+    EXPECT_GT(shownOn, 0) << session->Screen().Dump();
+    EXPECT_EQ(session->Screen().Cursor().row, shownOn + 1) << session->Screen().Dump();
+  }
 
   if (c.directoryWritable) {
     EXPECT_EQ(GameFile("start.bat"), "@ECHO OFF\r\nDOOM2 @SET\r\n");

@@ -142,8 +142,10 @@ int MarksOnScreen(const VirtualTerminal& screen) {
            << session.Screen().Dump();
   }
   session.Type(answer);
-  const int column = static_cast<int>(prompt.size() + answer.size()) + 1;  // both ASCII
-  if (!session.WaitUntil([&] { return session.Screen().Cursor().column == column; })) {
+  // Both ASCII, a TAB shown as one blank; a long answer wraps at column 80.
+  const int end = static_cast<int>(prompt.size() + answer.size());
+  const CursorState echoed{kAnswerRow + end / 80, end % 80 + 1, true};
+  if (!session.WaitUntil([&] { return session.Screen().Cursor() == echoed; })) {
     return ::testing::AssertionFailure() << "\"" << answer << "\" was not echoed\n"
                                          << session.Screen().Dump();
   }
@@ -238,6 +240,136 @@ TEST(SelfConfigurationE2eTest, InstalledCopyAsksForTheGameDirectoryStoresItAndRe
       CommandsTheShellRan(*shell, installation.Root()),
       (std::vector<std::string>{"torvelin", "cd -- '" + ownDir.string() + "'", "./torvelin"}));
 }
+
+/// Whether some screen shown so far held `text` (ASCII) in its rows read one after another, so
+/// that a line wrapped at column 80 counts as one.
+bool EverShowedText(const VirtualTerminal& screen, const std::string& text) {
+  for (const ScreenRows& rows : screen.History()) {
+    std::string joined;
+    for (const std::string& row : rows) {
+      std::size_t characters = 0;
+      for (char c : row) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+      joined += row + std::string(characters < 80 ? 80 - characters : 0, ' ');
+    }
+    if (joined.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A directory typed at the setup is stored as the absolute directory it names when typed, and
+// probed whole: the next start, from wherever, finds the game there and asks the first question.
+struct TypedDirectoryCase {
+  const char* name;
+  const char* typed;  // nullptr: the game directory's absolute path
+  enum class From { kRoot, kGameDir, kOwnDir } workingDirectory;
+  bool longDirectories;  // the game and the own directory 69 characters with their separator
+  bool homeIsRoot;
+};
+
+void PrintTo(const TypedDirectoryCase& typedCase, std::ostream* out) {
+  *out << typedCase.name;
+}
+
+class TypedDirectoryE2eTest : public ::testing::TestWithParam<TypedDirectoryCase> {};
+
+TEST_P(TypedDirectoryE2eTest, IsStoredAbsoluteAndTheNextStartReachesTheFirstQuestion) {
+  const TypedDirectoryCase& c = GetParam();
+  GameInstallation installation;
+  fs::path gameDir = installation.GameDir();
+  fs::path ownDir = installation.LauncherDir();
+  const std::size_t root = installation.Root().string().size();
+  ASSERT_LT(root, 60u) << installation.Root();
+  if (c.longDirectories) {
+    gameDir = installation.Root() / std::string(69 - root - 2, 'g');
+    ownDir = installation.Root() / std::string(69 - root - 2, 'o');
+    fs::create_directories(gameDir);
+    fs::create_directories(ownDir);
+    for (const auto& entry : fs::directory_iterator(installation.GameDir())) {
+      fs::copy_file(entry.path(), gameDir / entry.path().filename());
+    }
+  }
+  if (c.longDirectories) {
+    ASSERT_EQ(gameDir.string().size() + 1, 69u);
+  }
+  const fs::path program = ownDir / "torvelin";
+  sample::InstallPatchedProgram(TORVELIN_BINARY, program, kShippedGameDir,
+                                Cp437(ownDir.string() + "/"));
+
+  SessionOptions options;
+  options.workingDirectory =
+      (c.workingDirectory == TypedDirectoryCase::From::kGameDir  ? gameDir
+       : c.workingDirectory == TypedDirectoryCase::From::kOwnDir ? ownDir
+                                                                 : installation.Root())
+          .string();
+  if (c.homeIsRoot) options.environment = {{"HOME", installation.Root().string()}};
+  auto session = std::make_unique<PtySession>(std::vector<std::string>{program.string()}, options);
+  ASSERT_TRUE(AnswerOnRow(*session, kGameDirPrompt, c.typed ? c.typed : gameDir.string()));
+  EXPECT_EQ(session->WaitForExit(), 0) << session->Screen().Dump();
+  EXPECT_TRUE(
+      EverShowedText(session->Screen(),
+                     "Das Verzeichnis " + UpperCaseAtoZ(gameDir.string()) + " wird eingetragen."))
+      << session->Screen().Dump();
+  EXPECT_EQ(Field(ReadFile(program), kGameDirOffset, kDirectoryFieldWidth),
+            Padded(gameDir.string() + "/", kDirectoryFieldWidth));
+
+  SessionOptions again;
+  again.workingDirectory = installation.Root().string();
+  PtySession next({program.string()}, again);
+  EXPECT_TRUE(next.WaitForPrompt(kGameTypePrompt)) << next.Screen().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TypedDirectoryE2eTest,
+    ::testing::Values(
+        TypedDirectoryCase{"SixtyNineCharacters", nullptr, TypedDirectoryCase::From::kRoot, true,
+                           false},
+        TypedDirectoryCase{"DotInTheGameDirectory", ".", TypedDirectoryCase::From::kGameDir, false,
+                           false},
+        TypedDirectoryCase{"Relative", "doom2", TypedDirectoryCase::From::kRoot, false, false},
+        TypedDirectoryCase{"FromHome", "~/doom2", TypedDirectoryCase::From::kOwnDir, false, true}),
+    [](const ::testing::TestParamInfo<TypedDirectoryCase>& info) { return info.param.name; });
+
+// A directory with a control character cannot be stored (it would act on the terminal and on a
+// shell typing the cd): refused with its reason, whether typed (a TAB) or named by a "." in a
+// directory whose name holds a line feed.
+struct ControlCharacterCase {
+  const char* name;
+  const char* gameDirName;
+  bool typedDot;  // else the absolute path is typed
+};
+
+void PrintTo(const ControlCharacterCase& controlCase, std::ostream* out) {
+  *out << controlCase.name;
+}
+
+class ControlCharacterDirectoryE2eTest : public ::testing::TestWithParam<ControlCharacterCase> {};
+
+TEST_P(ControlCharacterDirectoryE2eTest, IsRefusedWithItsReason) {
+  const ControlCharacterCase& c = GetParam();
+  GameInstallation installation(c.gameDirName);
+  BlockValues block = installation.DefaultBlock();
+  block.gameDir = kShippedGameDir;
+  installation.InstallProgram(block);
+  SessionOptions options;
+  options.workingDirectory = (c.typedDot ? installation.GameDir() : installation.Root()).string();
+  auto session = installation.Start({}, options);
+  ASSERT_TRUE(
+      AnswerOnRow(*session, kGameDirPrompt, c.typedDot ? "." : installation.GameDir().string()));
+  ASSERT_TRUE(session->WaitForText(
+      7, "Der Verzeichnisname enthält ein Steuerzeichen und lässt sich nicht eintragen."))
+      << session->Screen().Dump();
+  EXPECT_TRUE(session->WaitForPrompt(kGameDirPrompt)) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().Cursor().row, kAnswerRow);
+  EXPECT_EQ(Field(ReadFile(installation.Program()), kGameDirOffset, kDirectoryFieldWidth),
+            Padded(kShippedGameDir, kDirectoryFieldWidth));
+  EXPECT_FALSE(session->Exited());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, ControlCharacterDirectoryE2eTest,
+    ::testing::Values(ControlCharacterCase{"TabTyped", "doom\t2", false},
+                      ControlCharacterCase{"LineFeedInTheCurrentDirectory", "doom\n2", true}),
+    [](const ::testing::TestParamInfo<ControlCharacterCase>& info) { return info.param.name; });
 
 struct OwnDirCase {
   const char* name;
