@@ -6,14 +6,19 @@
 // address reads back from its joined form; and nothing from SET or the answer reaches DOSBox or
 // the engine except as the one value it stands for: every configuration line and autoexec
 // command has the shape of its kind, with no control byte, quote, ';' or blank of its own, and
-// every engine argument is one word of a hosting or joining call, never an announcing one.
+// every engine argument is one word of a hosting or joining call, never an announcing one; and
+// the game's switches each engine is given are switches of the game with arguments of their form.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gamestart/engines.h"
+#include "gamestart/game_command.h"
+#include "gamestart/game_switches.h"
 #include "gamestart/network_game.h"
 #include "gamestart/partner_question.h"
 #include "property.h"
@@ -63,6 +68,68 @@ bool ConfigLineHasItsShape(const std::string& line) {
   return fields.size() == 4 && StartsWith(fields[1], "server:") && StartsWith(fields[2], "port:");
 }
 
+// The engine's words for the game are a run of the game's switches, each followed by arguments of
+// its own form, then what the engine needs for a recording: never an "@", a path, an engine's own
+// switch or one the engine lacks.
+bool EngineWordsHaveTheirShape(const gamestart::Engine& engine,
+                               const std::vector<std::string>& words) {
+  using gamestart::SwitchArgument;
+  std::size_t i = 0;
+  const std::size_t end = words.size() - (words.size() >= engine.recordingNeeds.size() &&
+                                                  std::equal(engine.recordingNeeds.begin(),
+                                                             engine.recordingNeeds.end(),
+                                                             words.end() -
+                                                                 static_cast<std::ptrdiff_t>(
+                                                                     engine.recordingNeeds.size()))
+                                              ? engine.recordingNeeds.size()
+                                              : 0);
+  while (i < end) {
+    const gamestart::GameSwitch* entry = nullptr;
+    for (const gamestart::GameSwitch& candidate : gamestart::GameSwitchTable()) {
+      std::string lower(candidate.name);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower == words[i]) entry = &candidate;
+    }
+    if (entry == nullptr || entry->argument == SwitchArgument::kNetwork ||
+        entry->argument == SwitchArgument::kNetworkValue ||
+        std::find(engine.lacks.begin(), engine.lacks.end(), entry->name) != engine.lacks.end()) {
+      return false;
+    }
+    ++i;
+    auto plain = [&](std::size_t at) {
+      return at < end && gamestart::IsPlainDosName(words[at]);
+    };
+    switch (entry->argument) {
+      case SwitchArgument::kNone:
+        break;
+      case SwitchArgument::kNumber: {
+        if (i >= end || words[i].empty() || words[i].size() > 5 ||
+            !std::all_of(words[i].begin(), words[i].end(),
+                         [](unsigned char c) { return std::isdigit(c); })) {
+          return false;
+        }
+        const int value = std::stoi(words[i]);
+        if (value < entry->lowest || value > entry->highest || std::to_string(value) != words[i]) {
+          return false;
+        }
+        ++i;
+        break;
+      }
+      case SwitchArgument::kFile:
+        if (!plain(i)) return false;
+        ++i;
+        break;
+      case SwitchArgument::kFiles:
+        if (!plain(i)) return false;
+        while (plain(i)) ++i;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 bool AutoexecLineHasItsShape(const std::string& line) {
   std::vector<std::string> fields = Fields(line);
   if (!std::all_of(fields.begin(), fields.end(), CleanValue) || fields[0] != "ipxnet") return false;
@@ -97,6 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     joined += word;
   }
   PROPERTY(joined == kept, Escaped(set));
+
+  for (const Engine& engine : kEngines) {
+    GameSwitches switches = ReadGameSwitches(words);
+    const std::vector<std::string> engineWords =
+        EngineSwitchWords(engine, switches, [](const std::string& name) { return name; });
+    PROPERTY(EngineWordsHaveTheirShape(engine, engineWords),
+             std::string(engine.program) + " from " + Escaped(set));
+  }
 
   NetworkGame game = ReadNetworkGame(role, words);
   if (game.refusal.empty()) {
