@@ -75,14 +75,13 @@ bool EngineWordsHaveTheirShape(const gamestart::Engine& engine,
                                const std::vector<std::string>& words) {
   using gamestart::SwitchArgument;
   std::size_t i = 0;
-  const std::size_t end = words.size() - (words.size() >= engine.recordingNeeds.size() &&
-                                                  std::equal(engine.recordingNeeds.begin(),
-                                                             engine.recordingNeeds.end(),
-                                                             words.end() -
-                                                                 static_cast<std::ptrdiff_t>(
-                                                                     engine.recordingNeeds.size()))
-                                              ? engine.recordingNeeds.size()
-                                              : 0);
+  const std::size_t end =
+      words.size() -
+      (words.size() >= engine.recordingNeeds.size() &&
+               std::equal(engine.recordingNeeds.begin(), engine.recordingNeeds.end(),
+                          words.end() - static_cast<std::ptrdiff_t>(engine.recordingNeeds.size()))
+           ? engine.recordingNeeds.size()
+           : 0);
   while (i < end) {
     const gamestart::GameSwitch* entry = nullptr;
     for (const gamestart::GameSwitch& candidate : gamestart::GameSwitchTable()) {
@@ -96,9 +95,7 @@ bool EngineWordsHaveTheirShape(const gamestart::Engine& engine,
       return false;
     }
     ++i;
-    auto plain = [&](std::size_t at) {
-      return at < end && gamestart::IsPlainDosName(words[at]);
-    };
+    auto plain = [&](std::size_t at) { return at < end && gamestart::IsPlainDosName(words[at]); };
     switch (entry->argument) {
       case SwitchArgument::kNone:
         break;

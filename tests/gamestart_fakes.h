@@ -247,9 +247,8 @@ class MemoryNativeFiles : public NativeFiles {
 struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
-    gamestart::GameStart start(
-        {files, environment, processes, scratch, answers, questions, messages, display,
-         nativeFiles});
+    gamestart::GameStart start({files, environment, processes, scratch, answers, questions,
+                                messages, display, nativeFiles});
     return start.Run(argv);
   }
   MemoryFiles files;

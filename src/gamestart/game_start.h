@@ -71,7 +71,7 @@ class GameStart {
   int Refuse(const std::string& message);
 
   GameStartHost host_;
-  std::string name_;  // the name started by, for the messages
+  std::string name_;                // the name started by, for the messages
   const Engine* engine_ = nullptr;  // the source port found, and its path
   std::string enginePath_;
 };

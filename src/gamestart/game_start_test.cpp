@@ -170,10 +170,10 @@ TEST_P(SourcePortTest, EngineGetsTheIwadTheGameDirectoryACopyOfTheConfigAndTheRe
   host.processes.status = 255;
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 255);
   const auto& start = OnlyStart();
-  EXPECT_EQ(start.argv, (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad,
-                                                  "-savedir", kGameDir, "-config",
-                                                  "/tmp/torvelin-start-1/default.cfg",
-                                                  "@/tmp/torvelin-start-1/switches"}));
+  EXPECT_EQ(start.argv,
+            (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad, "-savedir",
+                                      kGameDir, "-config", "/tmp/torvelin-start-1/default.cfg",
+                                      "@/tmp/torvelin-start-1/switches"}));
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/default.cfg"), kDefaultCfg);
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n7\n-skill\n4\n");
   EXPECT_TRUE(host.scratch.Empty());
@@ -254,7 +254,8 @@ TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
       {"/usr/games/dsda-doom", {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
       {"/usr/games/crispy-doom",
        {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"/usr/games/prboom", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      {"/usr/games/prboom",
+       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
       {"", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
   };
   for (const auto& c : cases) {
@@ -282,10 +283,10 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
   host.files.Add("DOOM2.EXE", "#!/bin/sh");
   host.files.Add("SET", "-WARP 7 \r\n-NOMOUSE\r\n-dumpsubstconfig /root/x\r\n-SKILL 4 \r\n");
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
-  EXPECT_EQ(OnlyStart().argv,
-            (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir,
-                                      "-config", "/tmp/torvelin-start-1/default.cfg", "-warp", "7",
-                                      "-skill", "4"}));
+  EXPECT_EQ(
+      OnlyStart().argv,
+      (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir, "-config",
+                                "/tmp/torvelin-start-1/default.cfg", "-warp", "7", "-skill", "4"}));
   EXPECT_EQ(host.messages.str(),
             "DOOM2: „-dumpsubstconfig /root/x“ aus SET ist kein Schalter von DOOM II und bleibt "
             "weg.\n"
@@ -456,8 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GameStartFixture& f) {
                       f.processes.installed.erase("dosbox");
                       f.files.Add("SET", "-LOADGAME 2 \r\n");
-                      f.files.Add("DOOMSAV2.DSG", std::string(24, '\0') + "version 109" +
-                                                      std::string(100, '\x55'));
+                      f.files.Add("DOOMSAV2.DSG",
+                                  std::string(24, '\0') + "version 109" + std::string(100, '\x55'));
                     },
                     "DOOM2: DOOMSAV2.DSG ist kein Spielstand, den chocolate-doom laden kann"},
         RefusalCase{"SavegameMissing",

@@ -188,7 +188,8 @@ std::vector<std::string> EngineSwitchWords(
     }
     records = records || name == "-RECORD";
   }
-  if (records) words.insert(words.end(), engine.recordingNeeds.begin(), engine.recordingNeeds.end());
+  if (records)
+    words.insert(words.end(), engine.recordingNeeds.begin(), engine.recordingNeeds.end());
   return words;
 }
 

@@ -17,10 +17,10 @@ namespace torvelin::gamestart {
 /// What follows a switch of the game.
 enum class SwitchArgument {
   kNone,
-  kNumber,     // one whole number within the switch's range
-  kFiles,      // one or more plain DOS names (-FILE)
-  kFile,       // one plain DOS name (-PLAYDEMO, -TIMEDEMO, -RECORD)
-  kNetwork,    // read by the game start for the network game, not handed on
+  kNumber,        // one whole number within the switch's range
+  kFiles,         // one or more plain DOS names (-FILE)
+  kFile,          // one plain DOS name (-PLAYDEMO, -TIMEDEMO, -RECORD)
+  kNetwork,       // read by the game start for the network game, not handed on
   kNetworkValue,  // as kNetwork, with the word after it (-PORT 0x3F8, -DIAL host)
 };
 
@@ -41,9 +41,9 @@ struct PassedSwitch {
 
 /// Why words of SET are left out.
 enum class LeftOutReason {
-  kNotTheGames,   // not a switch of the game (an engine's own, "@FILE", a stray word)
-  kBadArgument,   // a switch of the game whose argument is missing or not of its form
-  kEngineLacks,   // a switch of the game the engine does not know
+  kNotTheGames,  // not a switch of the game (an engine's own, "@FILE", a stray word)
+  kBadArgument,  // a switch of the game whose argument is missing or not of its form
+  kEngineLacks,  // a switch of the game the engine does not know
 };
 
 struct LeftOut {

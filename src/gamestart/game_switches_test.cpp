@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, ReadGameSwitchesTest,
     ::testing::Values(
         // What TORVELIN writes: the worked example of a cable game, in CR LF lines.
-        ReadCase{"WrittenByTheProgram",
-                 "-COM1\r\n-16550\r\n-38400\r\n-IRQ 4 \r\n-PORT 0x3F8\r\n-WARP 7 \r\n-SKILL 4 \r\n"
-                 "-FAST\r\n-DEATHMATCH\r\n-ALTDEATH\r\n-TIMER 20 \r\n-TURBO 150 \r\n-NOJOY\r\n"
-                 "-NOMUSIC\r\n-RECORD DUEL1\r\n-MAXDEMO 256 \r\n-FILE MAPS1.WAD\r\n",
-                 {"-WARP 7", "-SKILL 4", "-FAST", "-DEATHMATCH", "-ALTDEATH", "-TIMER 20",
-                  "-TURBO 150", "-NOJOY", "-NOMUSIC", "-RECORD DUEL1", "-MAXDEMO 256",
-                  "-FILE MAPS1.WAD"},
-                 {}},
+        ReadCase{
+            "WrittenByTheProgram",
+            "-COM1\r\n-16550\r\n-38400\r\n-IRQ 4 \r\n-PORT 0x3F8\r\n-WARP 7 \r\n-SKILL 4 \r\n"
+            "-FAST\r\n-DEATHMATCH\r\n-ALTDEATH\r\n-TIMER 20 \r\n-TURBO 150 \r\n-NOJOY\r\n"
+            "-NOMUSIC\r\n-RECORD DUEL1\r\n-MAXDEMO 256 \r\n-FILE MAPS1.WAD\r\n",
+            {"-WARP 7", "-SKILL 4", "-FAST", "-DEATHMATCH", "-ALTDEATH", "-TIMER 20", "-TURBO 150",
+             "-NOJOY", "-NOMUSIC", "-RECORD DUEL1", "-MAXDEMO 256", "-FILE MAPS1.WAD"},
+            {}},
         ReadCase{"CaseOfTheSwitchesAndLeadingZeros",
                  "-warp 07 -Skill 2 -loadgame 3 -file a.wad b.wad",
                  {"-WARP 7", "-SKILL 2", "-LOADGAME 3", "-FILE a.wad b.wad"},
@@ -136,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
     Engines, EngineSwitchWordsTest,
     ::testing::Values(
         EngineCase{"chocolate-doom",
-                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record",
-                    "host:DEMO", "-maxdemo", "1", "-file", "host:MAPS.WAD"},
+                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record", "host:DEMO",
+                    "-maxdemo", "1", "-file", "host:MAPS.WAD"},
                    {}},
         EngineCase{"/usr/games/crispy-doom",
-                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record",
-                    "host:DEMO", "-maxdemo", "1", "-file", "host:MAPS.WAD"},
+                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record", "host:DEMO",
+                    "-maxdemo", "1", "-file", "host:MAPS.WAD"},
                    {}},
         EngineCase{"dsda-doom",
                    {"-warp", "7", "-skill", "4", "-nojoy", "-record", "host:DEMO", "-file",
@@ -163,10 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineSwitchWordsTest, NothingButTheGamesSwitchesAndTheirArguments) {
   GameSwitches read = ReadGameSwitches(SplitResponseWords(
       "-WARP 1 @x -FILE a.wad /etc/passwd -RECORD ../up -SKILL 3 -extraconfig x -PLAYDEMO D1"));
-  const std::vector<std::string> words =
-      EngineSwitchWords(*EngineNamed("chocolate-doom"), read, [](const std::string& name) {
-        return name;
-      });
+  const std::vector<std::string> words = EngineSwitchWords(
+      *EngineNamed("chocolate-doom"), read, [](const std::string& name) { return name; });
   EXPECT_EQ(words, (std::vector<std::string>{"-warp", "1", "-skill", "3", "-playdemo", "D1"}));
   for (const std::string& word : words) {
     if (word.front() != '-') continue;
@@ -176,8 +174,7 @@ TEST(EngineSwitchWordsTest, NothingButTheGamesSwitchesAndTheirArguments) {
   }
 }
 
-std::string Savegame(std::string version, int skill, int episode, int map,
-                     std::string players) {
+std::string Savegame(std::string version, int skill, int episode, int map, std::string players) {
   std::string bytes = "LEVEL 7 MIT BFG";
   bytes.resize(24, '\0');
   version.resize(16, '\0');

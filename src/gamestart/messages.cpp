@@ -20,19 +20,24 @@ std::string Shown(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0                ? 3
-                               : lead >= 0xF0 && lead < 0xF5                ? 4
-                                                                            : 0;
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
     bool whole = length != 0 && i + length <= text.size();
-    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    char32_t code = length == 1   ? lead
+                    : length == 2 ? lead & 0x1F
+                    : length == 3 ? lead & 0x0F
+                                  : lead & 0x07;
     for (std::size_t k = 1; whole && k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
       whole = (next & 0xC0) == 0x80;
       code = (code << 6) | (next & 0x3F);
     }
     // Overlong forms, surrogates and the controls are not shown as they are.
-    const bool shortest = length < 3 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+    const bool shortest =
+        length < 3 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
     const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
     if (!whole || !shortest || control || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
       shown += '?';

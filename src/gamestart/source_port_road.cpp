@@ -5,8 +5,7 @@ namespace torvelin::gamestart {
 std::vector<std::string> SourcePortArguments(const SourcePortStart& start) {
   const Engine& row = *start.row;
   std::vector<std::string> arguments = {start.engine, std::string(row.iwadSwitch), start.iwad,
-                                        std::string(row.saveDirectorySwitch),
-                                        start.saveDirectory};
+                                        std::string(row.saveDirectorySwitch), start.saveDirectory};
   if (start.configCopy) {
     arguments.emplace_back(row.configSwitch);
     arguments.push_back(*start.configCopy);

@@ -603,9 +603,7 @@ TEST_F(HostFilesTest, ReadUntrustedTakesOnlyRegularFilesWithinTheirBound) {
   using Why = UntrustedFileRefused::Why;
   Write("SET", "-WARP 1 \r\n");
   ASSERT_EQ(::mkfifo((dir + "/PIPE").c_str(), 0644), 0);
-  {
-    std::ofstream sparse(dir + "/HUGE");
-  }
+  { std::ofstream sparse(dir + "/HUGE"); }
   fs::resize_file(dir + "/HUGE", std::uintmax_t{2} << 30);
   EXPECT_EQ(files.ReadUntrusted(dir + "/set", 10), "-WARP 1 \r\n");
   struct Case {
