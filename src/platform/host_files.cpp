@@ -165,6 +165,22 @@ int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   return fd;
 }
 
+/// Reads `fd` to its end into `content`; gives EFBIG as soon as more than `maxBytes` came, the
+/// errno of a failed read, or 0.
+int ReadToEnd(int fd, std::string& content, std::size_t maxBytes) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    content.append(buffer, static_cast<std::size_t>(got));
+    if (content.size() > maxBytes) return EFBIG;
+  }
+}
+
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t written = ::write(fd, content.data(), content.size());
@@ -510,16 +526,8 @@ void HostFiles::Fail(const std::string& dosPath, int error) const {
 std::string HostFiles::ReadAll(const std::string& path) {
   Fd fd(OpenForReading(*this, path));
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(path, errno);
-    }
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
+  if (int error = ReadToEnd(fd.get(), content, SIZE_MAX); error != 0) Fail(path, error);
+  return content;
 }
 
 std::string HostFiles::ReadBytes(const std::string& path, std::uint64_t position,
@@ -566,20 +574,13 @@ std::string HostFiles::ReadUntrusted(const std::string& path, std::size_t maxByt
     throw UntrustedFileRefused(host, UntrustedFileRefused::Why::kNotARegularFile);
   }
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowFileError(host, errno);
-    }
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-    // The bound holds however large the file claims or grows to be.
-    if (content.size() > maxBytes) {
-      throw UntrustedFileRefused(host, UntrustedFileRefused::Why::kTooLarge);
-    }
+  // The bound holds however large the file claims or grows to be.
+  if (int error = ReadToEnd(fd.get(), content, maxBytes); error == EFBIG) {
+    throw UntrustedFileRefused(host, UntrustedFileRefused::Why::kTooLarge);
+  } else if (error != 0) {
+    ThrowFileError(host, error);
   }
+  return content;
 }
 
 std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
