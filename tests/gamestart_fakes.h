@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,19 @@
 #include "platform/scratch_files.h"
 
 namespace torvelin::testing {
+
+/// A 32-bit number as a WAD file holds it (little-endian).
+inline std::string Le32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+/// A real IWAD in small: one lump of four bytes, then the directory.
+inline const std::string kSmallIwad =
+    "IWAD" + Le32(1) + Le32(16) + "DATA" + Le32(12) + Le32(4) + std::string("MAP01\0\0\0", 8);
+/// The demo installation's placeholder DOOM2.WAD: the magic, no lumps.
+inline const std::string kPlaceholderWad("IWAD\0\0\0\0\x0c\0\0\0", 12);
 
 class FakeEnvironment : public Environment {
  public:

@@ -7,15 +7,12 @@
 #include <iterator>
 
 #include "gamestart/road.h"
+#include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {
 namespace {
 
-std::string Le32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return bytes;
-}
+using testing::Le32;
 
 std::string Header(const char* magic, std::uint32_t lumps, std::uint32_t offset) {
   return std::string(magic) + Le32(lumps) + Le32(offset);

@@ -12,17 +12,8 @@ namespace {
 
 using testing::GameStartFixture;
 
-std::string Le32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return bytes;
-}
-
-/// A real IWAD in small: one lump of four bytes, then the directory.
-const std::string kIwad =
-    "IWAD" + Le32(1) + Le32(16) + "DATA" + Le32(12) + Le32(4) + std::string("MAP01\0\0\0", 8);
-/// The demo installation's placeholder: the magic, no lumps.
-const std::string kPlaceholderWad("IWAD\0\0\0\0\x0c\0\0\0", 12);
+const std::string& kIwad = testing::kSmallIwad;
+using testing::kPlaceholderWad;
 
 const std::string kGameDir = "/home/spieler/doom2";
 const std::string kSet = "-WARP 7 \r\n-SKILL 4 \r\n";

@@ -16,18 +16,10 @@ namespace {
 using testing::GameStartFixture;
 using Entry = testing::MemoryNativeFiles::Entry;
 
-std::string Le32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return bytes;
-}
-
-/// A real IWAD in small: one lump of four bytes, then the directory.
-const std::string kIwad =
-    "IWAD" + Le32(1) + Le32(16) + "DATA" + Le32(12) + Le32(4) + std::string("MAP01\0\0\0", 8);
+const std::string& kIwad = testing::kSmallIwad;
 /// The same bytes as a PWAD, and a file that only starts like an IWAD.
 const std::string kPwad = "PWAD" + kIwad.substr(4);
-const std::string kPlaceholderWad("IWAD\0\0\0\0\x0c\0\0\0", 12);
+using testing::kPlaceholderWad;
 
 const std::string kHome = "/home/spieler";
 const std::string kDir = "/home/spieler/doom2";
