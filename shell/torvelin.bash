@@ -8,7 +8,7 @@
 # only the game's commands and the program's own restart are run.
 
 torvelin() {
-  local program=torvelin tmp=/tmp handover fd ran status record dir kind saved_int
+  local program=torvelin tmp=/tmp ran status dir kind
   local -a arguments=("$@") words mode
   # TMPDIR only where nobody else can take the file away: a directory of the user's or root's,
   # closed to others or sticky.
@@ -19,34 +19,8 @@ torvelin() {
       tmp=$TMPDIR
     fi
   fi
-  saved_int=$(trap -p INT)
   while :; do
-    # Ctrl-C ends the program by its signal, which would end this function too and leave the
-    # file behind; the trap keeps the function going to its end.
-    handover=
-    trap 'rm -f -- "$handover"' INT
-    if ! handover=$(mktemp "$tmp/torvelin.XXXXXXXXXX") || ! exec {fd}<"$handover"; then
-      rm -f -- "$handover"
-      trap - INT
-      eval "$saved_int"
-      return 1
-    fi
-    ran=$(type -P -- "$program")
-    TORVELIN_HANDOVER=$handover command "$program" "${arguments[@]}"
-    status=$?
-    dir= kind= words=()
-    {
-      IFS= read -r dir
-      IFS= read -r kind
-      while IFS= read -r record; do
-        record=$(printf '%bx' "$record")
-        words+=("${record%x}")
-      done
-    } <&"$fd"
-    exec {fd}<&-
-    rm -f -- "$handover"
-    trap - INT
-    eval "$saved_int"
+    _torvelin_hand_over || return
     dir=$(printf '%bx' "$dir")
     dir=${dir%x}
     kind=$(printf '%b' "$kind")
@@ -79,4 +53,35 @@ torvelin() {
       *) return "$status" ;;
     esac
   done
+}
+
+# One run of the program through torvelin's hand-over file: sets ran (the program found on
+# PATH), status, dir, kind and words of torvelin. A function of its own, since bash breaks off
+# a loop around a program that Ctrl-C ends, trap or not, and the file would stay behind.
+_torvelin_hand_over() {
+  local handover= fd record saved_int
+  saved_int=$(trap -p INT)
+  trap 'rm -f -- "$handover"' INT
+  if ! handover=$(mktemp "$tmp/torvelin.XXXXXXXXXX") || ! exec {fd}<"$handover"; then
+    rm -f -- "$handover"
+    trap - INT
+    eval "$saved_int"
+    return 1
+  fi
+  ran=$(type -P -- "$program")
+  TORVELIN_HANDOVER=$handover command "$program" "${arguments[@]}"
+  status=$?
+  dir= kind= words=()
+  {
+    IFS= read -r dir
+    IFS= read -r kind
+    while IFS= read -r record; do
+      record=$(printf '%bx' "$record")
+      words+=("${record%x}")
+    done
+  } <&"$fd"
+  exec {fd}<&-
+  rm -f -- "$handover"
+  trap - INT
+  eval "$saved_int"
 }

@@ -37,7 +37,23 @@ torvelin() {
       trap - INT
       return 1
     fi
-    _torvelin_ran=$(command -v -- "$_torvelin_program")
+    # The program that runs, found as command finds it (command -v would name this function).
+    case $_torvelin_program in
+      */*) _torvelin_ran=$_torvelin_program ;;
+      *)
+        _torvelin_ran=$(
+          set -f
+          IFS=:
+          for _torvelin_dir in $PATH; do
+            if [ -f "${_torvelin_dir:-.}/$_torvelin_program" ] &&
+              [ -x "${_torvelin_dir:-.}/$_torvelin_program" ]; then
+              printf '%s' "${_torvelin_dir:-.}/$_torvelin_program"
+              break
+            fi
+          done
+        )
+        ;;
+    esac
     TORVELIN_HANDOVER=$_torvelin_handover command "$_torvelin_program" "$@"
     _torvelin_status=$?
     _torvelin_dir= _torvelin_kind=
