@@ -22,6 +22,7 @@ function torvelin --description 'Start torvelin, then change directory and run w
         end
     end
     while true
+        set -l ran (command -s -- $program)
         set -l handover (mktemp $tmp/torvelin.XXXXXXXXXX); or return 1
         # Ctrl-C ends the program by its signal, and fish then cancels this function at once;
         # the file still goes when the command line has ended.
@@ -29,7 +30,6 @@ function torvelin --description 'Start torvelin, then change directory and run w
             rm -f -- $handover
             functions -e __torvelin_remove_handover
         end
-        set -l ran (command -s -- $program)
         set -l exit_status
         set -l records
         # The block's redirection opens the file before the program runs. fish's read does not
