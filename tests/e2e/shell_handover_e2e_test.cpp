@@ -415,17 +415,14 @@ class HandoverFileFixture {
     fs::create_directories(Home());
     fs::create_directories(Tmpdir());
     const std::string ran = Quoted(Ran().string());
-    ShellFixture::WriteScript(Bin() / "torvelin", "grep -qx torvelin " + ran + " || cat " +
-                                                      Quoted(Records()) +
-                                                      " > \"$TORVELIN_HANDOVER\"\n"
-                                                      "echo torvelin >> " +
-                                                      ran +
-                                                      "\n"
-                                                      "if [ -e " +
-                                                      Quoted(Pause()) +
-                                                      " ]; then\n"
-                                                      "  printf '%s' \"$TORVELIN_HANDOVER\" > " +
-                                                      Quoted(Marker()) + "\n  read -r _\nfi");
+    std::string program =
+        "grep -qx torvelin " + ran + " || cat " + Quoted(Records()) + " > \"$TORVELIN_HANDOVER\"\n";
+    program += "echo torvelin >> " + ran + "\n";
+    program += "if [ -e " + Quoted(Pause()) + " ]; then\n";
+    program += "  printf '%s' \"$TORVELIN_HANDOVER\" > " + Quoted(Marker()) + "\n";
+    program += "  read -r _\n";
+    program += "fi";
+    ShellFixture::WriteScript(Bin() / "torvelin", program);
     for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP"}) {
       ShellFixture::WriteScript(Bin() / name, std::string("printf '%s|%s|%s\\n' ") + name +
                                                   " \"$(pwd -P)\" \"$*\" >> " + ran);
