@@ -3,15 +3,35 @@
 # The function runs the program and then does in this shell what the program hands over: it
 # changes into the directory and runs the command (the game, or the program itself once more
 # after a changed configuration). The program writes both as data into a private file that the
-# function makes; nothing of it is ever evaluated as shell code.
+# function makes; nothing of it is ever evaluated as shell code. The file is read through a
+# descriptor opened as soon as it is made, so a file put in its place later is never read, and
+# only the game's commands and the program's own restart are run.
 
 torvelin() {
   emulate -L zsh
-  local program=torvelin handover exit_status record dir kind
-  local -a arguments words
+  setopt local_traps
+  local program=torvelin tmp=/tmp handover fd ran exit_status record dir kind
+  local -a arguments words mode
   arguments=("$@")
+  # TMPDIR only where nobody else can take the file away: a directory of the user's or root's,
+  # closed to others or sticky.
+  if [[ -n ${TMPDIR-} ]]; then
+    mode=(${(z)"$(stat -L -c '%u %A' -- "$TMPDIR" 2>/dev/null)"})
+    if [[ (${mode[1]} == 0 || ${mode[1]} == $EUID) &&
+      (${mode[2]} == d????-??-? || ${mode[2]} == d????????[tT]) ]]; then
+      tmp=$TMPDIR
+    fi
+  fi
+  # Ctrl-C ends the program by its signal, which would end this function too and leave the file
+  # behind; the trap keeps the function going to its end.
+  trap 'rm -f -- "$handover"' INT
   while :; do
-    handover=$(mktemp "${TMPDIR:-/tmp}/torvelin.XXXXXXXXXX") || return
+    handover=
+    if ! handover=$(mktemp "$tmp/torvelin.XXXXXXXXXX") || ! exec {fd}<"$handover"; then
+      rm -f -- "$handover"
+      return 1
+    fi
+    ran=$(whence -p -- "$program")
     TORVELIN_HANDOVER=$handover command "$program" "${arguments[@]}"
     exit_status=$?
     dir= kind= words=()
@@ -22,11 +42,28 @@ torvelin() {
         record=$(printf '%bx' "$record")
         words+=("${record%x}")
       done
-    } <"$handover"
+    } <&$fd
+    exec {fd}<&-
     rm -f -- "$handover"
     dir=$(printf '%bx' "$dir")
     dir=${dir%x}
     kind=$(printf '%b' "$kind")
+    case $kind in
+      restart)
+        [[ ${#words} == 1 && ${words[1]} == /* && ${words[1]} -ef $ran ]] || kind=refused
+        ;;
+      run)
+        [[ ${words[1]} == (DOOM2|SERSETUP|IPXSETUP) && (${#words} == 1 ||
+          (${#words} == 2 && ${words[2]} =~ '^@[A-Za-z0-9_-]{1,8}(\.[A-Za-z0-9_-]{1,3})?$')) ]] ||
+          kind=refused
+        ;;
+      '') ((${#words} == 0)) || kind=refused ;;
+      *) kind=refused ;;
+    esac
+    if [[ $kind == refused ]]; then
+      print -ru2 -- "torvelin: Die Übergabe nennt keinen Befehl des Spiels; nichts wird ausgeführt."
+      return 1
+    fi
     if [[ -n $dir ]]; then
       # builtin: a cd function of the user's (a directory jumper) must not take this one.
       builtin cd -- "$dir" || return
@@ -34,7 +71,7 @@ torvelin() {
     case $kind in
       restart)
         program=${words[1]}
-        arguments=("${(@)words[2,-1]}")
+        arguments=()
         ;;
       run) "${words[@]}"; return ;;
       *) return $exit_status ;;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,8 +32,15 @@ bool IsPlainPath(std::string_view path) {
   return true;
 }
 
+bool KeepsOthersOut(const std::string& directory) {
+  struct stat status;
+  if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  if (status.st_uid != ::geteuid() && status.st_uid != 0) return false;
+  return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
+}
+
 std::string ScratchBase(const std::optional<std::string>& tmpdir) {
-  if (tmpdir && IsPlainPath(*tmpdir)) return *tmpdir;
+  if (tmpdir && IsPlainPath(*tmpdir) && KeepsOthersOut(*tmpdir)) return *tmpdir;
   return "/tmp";
 }
 

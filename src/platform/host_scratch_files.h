@@ -1,5 +1,5 @@
 #pragma once
-/// Private temporary directories below TMPDIR (or /tmp).
+/// Private temporary directories below TMPDIR (or /tmp where TMPDIR is open to others).
 
 #include <optional>
 #include <string>
@@ -21,8 +21,13 @@ class HostScratchFiles : public ScratchFiles {
 /// can stand in a configuration line as it is.
 bool IsPlainPath(std::string_view path);
 
-/// The directory below which private directories are made: TMPDIR when it is a plain path,
-/// else /tmp.
+/// Whether nobody but this user and root can take away or swap what is made in `directory`: a
+/// directory of this user's or root's that others cannot write into, or whose sticky bit keeps
+/// them from renaming what is not theirs. Links are followed.
+bool KeepsOthersOut(const std::string& directory);
+
+/// The directory below which private directories are made: TMPDIR when it is a plain path that
+/// keeps others out, else /tmp.
 std::string ScratchBase(const std::optional<std::string>& tmpdir);
 
 }  // namespace torvelin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,13 +15,49 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HostScratchFilesTest, BaseIsTmpdirOnlyWhenItIsAPlainPath) {
+  testing::TemporaryDirectory base{"scratch-base"};
   EXPECT_EQ(ScratchBase(std::nullopt), "/tmp");
-  EXPECT_EQ(ScratchBase("/var/tmp/user-1_x.y"), "/var/tmp/user-1_x.y");
+  EXPECT_EQ(ScratchBase(base.Path()), base.Path());
   EXPECT_EQ(ScratchBase(""), "/tmp");
   EXPECT_EQ(ScratchBase("tmp"), "/tmp");
-  EXPECT_EQ(ScratchBase("/tmp/with blank"), "/tmp");
-  EXPECT_EQ(ScratchBase("/tmp/x\nexit"), "/tmp");
-  EXPECT_EQ(ScratchBase("/tmp/\"q\""), "/tmp");
+  for (const char* name : {"with blank", "x\nexit", "\"q\""}) {
+    fs::create_directory(base.Path(name));
+    EXPECT_EQ(ScratchBase(base.Path(name)), "/tmp") << name;
+  }
+}
+
+// Others who may write into TMPDIR could swap the private directory (or what is in it) for
+// their own; there the private directories go below /tmp.
+TEST(HostScratchFilesTest, BaseIsTmpdirOnlyWhereOthersCannotSwapWhatIsInIt) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"private", 0700, true},         {"readable", 0755, true},        {"setgid", 02755, true},
+      {"sticky", 01777, true},         {"group-sticky", 01770, true},   {"open", 0777, false},
+      {"group-writable", 0775, false}, {"other-writable", 0757, false},
+  };
+  testing::TemporaryDirectory base{"scratch-base"};
+  for (const Case& c : cases) {
+    fs::create_directory(base.Path(c.name));
+    ASSERT_EQ(::chmod(base.Path(c.name).c_str(), c.mode), 0);
+    EXPECT_EQ(ScratchBase(base.Path(c.name)), c.taken ? base.Path(c.name) : "/tmp") << c.name;
+  }
+  // A link to a directory that keeps others out names that directory.
+  fs::create_directory_symlink(base.Path("private"), base.Path("link"));
+  EXPECT_EQ(ScratchBase(base.Path("link")), base.Path("link"));
+  base.Write("file", "", 0600);
+  EXPECT_EQ(ScratchBase(base.Path("file")), "/tmp");
+  EXPECT_EQ(ScratchBase(base.Path("missing")), "/tmp");
+  if (::geteuid() == 0) {
+    // Another user's directory, however closed.
+    fs::create_directory(base.Path("theirs"));
+    ASSERT_EQ(::chmod(base.Path("theirs").c_str(), 0700), 0);
+    ASSERT_EQ(::chown(base.Path("theirs").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(ScratchBase(base.Path("theirs")), "/tmp");
+  }
 }
 
 TEST(HostScratchFilesTest, PrivateDirectoryHoldsLinkAndFileAndGoesWithoutTouchingTheTarget) {

@@ -5,20 +5,25 @@
 // record where and with what they were run.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "prompts.h"
+#include "test_users.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -47,6 +52,15 @@ fs::path ShellDirectory(const PtySession& shell) {
   return fs::read_symlink("/proc/" + std::to_string(shell.Pid()) + "/cwd", error);
 }
 
+/// The function's hand-over files in `directory`.
+std::vector<fs::path> HandoverFilesIn(const fs::path& directory) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.path().filename().string().starts_with("torvelin.")) files.push_back(entry.path());
+  }
+  return files;
+}
+
 /// Rows of the current screen that hold `text`.
 int RowsContaining(const VirtualTerminal& screen, const std::string& text) {
   int rows = 0;
@@ -71,22 +85,32 @@ struct ShellCase {
   const char* functionFile;       // the shell function for it, in <prefix>/share/torvelin
   const char* source;             // the shell's command to read a file
   const char* userCd;             // a cd function of the user's that changes no directory
+  // Without a prompt: reads the function file named after these words, runs the function and
+  // appends "status=<its status> dir=<the directory it left>" to the file $RAN.
+  std::vector<std::string> script;
 };
 
 void PrintTo(const ShellCase& shellCase, std::ostream* out) {
   *out << shellCase.name;
 }
 
-const ShellCase kBash{
-    "Bash", {"bash", "--norc", "--noprofile", "-i"}, "torvelin.bash", ".", "cd() { :; }"};
-const ShellCase kDash{"Dash", {"dash", "-i"}, "torvelin.sh", ".", "cd() { :; }"};
-const ShellCase kZsh{"Zsh", {"zsh", "-f", "-i"}, "torvelin.zsh", ".", "cd() { :; }"};
+constexpr char kPosixScript[] =
+    ". \"$0\" && torvelin; echo \"status=$? dir=$(pwd -P)\" >> \"$RAN\"";
+const ShellCase kBash{"Bash",          {"bash", "--norc", "--noprofile", "-i"},
+                      "torvelin.bash", ".",
+                      "cd() { :; }",   {"bash", "--norc", "--noprofile", "-c", kPosixScript}};
+const ShellCase kDash{"Dash", {"dash", "-i"}, "torvelin.sh",
+                      ".",    "cd() { :; }",  {"dash", "-c", kPosixScript}};
+const ShellCase kZsh{"Zsh", {"zsh", "-f", "-i"}, "torvelin.zsh",
+                     ".",   "cd() { :; }",       {"zsh", "-f", "-c", kPosixScript}};
 const ShellCase kFish{
     "Fish",
     {"fish", "--no-config", "-i", "-C", "function fish_prompt; printf '%s$ ' E2E; end"},
     "torvelin.fish",
     "source",
-    "function cd; end"};
+    "function cd; end",
+    {"fish", "--no-config", "-c",
+     "source $argv[1]; and torvelin; set -l s $status; echo \"status=$s dir=\"(pwd -P) >> $RAN"}};
 
 /// A game installation with the stand-ins of the game commands and an installed copy of the
 /// shell functions, and a shell started in its root.
@@ -101,6 +125,8 @@ class ShellFixture {
   }
 
   fs::path Tools() const { return installation.Root() / "tools"; }
+  /// The shell's TMPDIR, where the function makes its hand-over file.
+  fs::path Tmpdir() const { return installation.Root() / "tmp"; }
   fs::path Record() const { return installation.Root() / "ran.txt"; }
   std::string Ran() const { return ReadFile(Record()); }
   /// The line a stand-in records for a normal game started in the game directory.
@@ -138,6 +164,8 @@ class ShellFixture {
                            {"XDG_CONFIG_HOME", (xdg / "config").string()},
                            {"XDG_DATA_HOME", (xdg / "data").string()},
                            {"XDG_CACHE_HOME", (xdg / "cache").string()}};
+    fs::create_directories(Tmpdir());
+    options.environment.emplace_back("TMPDIR", Tmpdir().string());
     shell = std::make_unique<PtySession>(shellCase.argv, options);
     if (!shell->WaitForPrompt(kPrompt)) {
       return ::testing::AssertionFailure() << "no prompt\n" << shell->Screen().Dump();
@@ -289,6 +317,23 @@ TEST_P(ShellHandoverE2eTest, TheShellFunctionStartsTheGameAndTheRestart) {
   EXPECT_FALSE(EverShowedRowContaining(screen, kOverflow)) << screen.Dump();
 }
 
+// Ctrl-C at the first question ends the program by its signal, and with it the function; its
+// hand-over file goes as well.
+TEST_P(ShellHandoverE2eTest, CtrlCAtTheFirstQuestionLeavesNoHandoverFile) {
+  ShellFixture fixture;
+  ASSERT_TRUE(fixture.StartShell(GetParam(), true, true));
+  PtySession& shell = *fixture.shell;
+  shell.TypeLine("torvelin");
+  ASSERT_TRUE(shell.WaitForPrompt(prompts::kGameType)) << shell.Screen().Dump();
+  EXPECT_EQ(HandoverFilesIn(fixture.Tmpdir()).size(), 1u)
+      << "no hand-over file where the test looks";
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitForPrompt(kPrompt)) << shell.Screen().Dump();
+  ASSERT_TRUE(fixture.Run("true"));
+  EXPECT_EQ(HandoverFilesIn(fixture.Tmpdir()), std::vector<fs::path>{});
+  EXPECT_EQ(fixture.Ran(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, ShellHandoverE2eTest, ::testing::Values(kBash, kDash, kZsh, kFish),
                          [](const ::testing::TestParamInfo<ShellCase>& info) {
                            return std::string(info.param.name);
@@ -349,6 +394,235 @@ TEST(RestartE2eTest, ACopyStartedByItsPathRestartsItself) {
   EXPECT_EQ(fixture.Ran(), "");
   EXPECT_FALSE(EverShowedRowContaining(screen, "not found")) << screen.Dump();
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the function does with its hand-over file, met without a prompt: a stand-in takes the
+// program's place and writes the records the test gives.
+
+constexpr char kRefused[] =
+    "torvelin: Die Übergabe nennt keinen Befehl des Spiels; nichts wird ausgeführt.";
+
+/// A stand-in for the program first on PATH: on its first run it writes `Records()` into the
+/// hand-over file it is given; each run notes "torvelin". With `Pause()` present it then names
+/// the hand-over file in `Marker()` and waits for a line on the terminal: the moment between the
+/// program's write and its end, when another user may swap the file. Stand-ins for the game
+/// commands note where and with what they ran.
+class HandoverFileFixture {
+ public:
+  HandoverFileFixture() : root_(fs::canonical(directory_.Path())) {
+    fs::create_directories(Bin());
+    fs::create_directories(GameDir());
+    fs::create_directories(Home());
+    fs::create_directories(Tmpdir());
+    const std::string ran = Quoted(Ran().string());
+    std::string program =
+        "grep -qx torvelin " + ran + " || cat " + Quoted(Records()) + " > \"$TORVELIN_HANDOVER\"\n";
+    program += "echo torvelin >> " + ran + "\n";
+    program += "if [ -e " + Quoted(Pause()) + " ]; then\n";
+    program += "  printf '%s' \"$TORVELIN_HANDOVER\" > " + Quoted(Marker()) + "\n";
+    program += "  read -r _\n";
+    program += "fi";
+    ShellFixture::WriteScript(Bin() / "torvelin", program);
+    for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP"}) {
+      ShellFixture::WriteScript(Bin() / name, std::string("printf '%s|%s|%s\\n' ") + name +
+                                                  " \"$(pwd -P)\" \"$*\" >> " + ran);
+    }
+    for (const fs::path& file : {Ran(), Marker()}) {
+      std::ofstream{file};
+      fs::permissions(file, fs::perms(0666));
+    }
+  }
+
+  const fs::path& Root() const { return root_; }
+  fs::path Bin() const { return root_ / "bin"; }
+  fs::path GameDir() const { return root_ / "game"; }
+  fs::path Home() const { return root_ / "home"; }
+  fs::path Tmpdir() const { return root_ / "tmp"; }
+  fs::path Records() const { return root_ / "records"; }
+  fs::path Ran() const { return root_ / "ran.txt"; }
+  fs::path Pause() const { return root_ / "pause"; }
+  fs::path Marker() const { return root_ / "handover.txt"; }
+
+  /// `text` with "{root}" and "{game}" replaced by the directories.
+  std::string Filled(std::string text) const {
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"{root}", root_.string()},
+          std::pair<std::string, std::string>{"{game}", GameDir().string()}}) {
+      for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+        text.replace(at, name.size(), value);
+      }
+    }
+    return text;
+  }
+
+  /// Runs the function of `shellCase` (read from a copy in the root) with `tmpdir` as TMPDIR,
+  /// after the words of `prefix` (a change of user).
+  std::unique_ptr<PtySession> Start(const ShellCase& shellCase, const fs::path& tmpdir,
+                                    const std::vector<std::string>& prefix = {}) const {
+    const fs::path function = root_ / shellCase.functionFile;
+    fs::copy_file(fs::path(TORVELIN_SOURCE_DIR) / "shell" / shellCase.functionFile, function,
+                  fs::copy_options::overwrite_existing);
+    std::vector<std::string> argv = prefix;
+    argv.insert(argv.end(), shellCase.script.begin(), shellCase.script.end());
+    argv.push_back(function.string());
+    SessionOptions options;
+    options.workingDirectory = root_.string();
+    options.environment = {{"PATH", Bin().string() + ":/usr/bin:/bin"},
+                           {"RAN", Ran().string()},
+                           {"TMPDIR", tmpdir.string()},
+                           {"HOME", Home().string()},
+                           {"XDG_CONFIG_HOME", (Home() / "config").string()},
+                           {"XDG_DATA_HOME", (Home() / "data").string()},
+                           {"XDG_CACHE_HOME", (Home() / "cache").string()}};
+    return std::make_unique<PtySession>(argv, options);
+  }
+
+ private:
+  TemporaryDirectory directory_;
+  fs::path root_;
+};
+
+bool WaitForMarker(PtySession& session, const fs::path& marker) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (!ReadFile(marker).empty()) return true;
+    session.Pump(Timeout{10});
+  }
+  return false;
+}
+
+class HandoverFileE2eTest : public ::testing::TestWithParam<ShellCase> {};
+
+// Only the game's commands, with at most a response file of a plain DOS name, and the restart of
+// the program the function ran are carried out; anything else is refused before the cd.
+TEST_P(HandoverFileE2eTest, OnlyTheGameCommandsAndTheOwnRestartRun) {
+  struct FormCase {
+    const char* name;
+    std::string records;
+    std::string ran;  // after the "torvelin" of the first run; empty: refused
+  };
+  const FormCase cases[] = {
+      {"Game", "{game}\nrun\nDOOM2\n\\0100SET\n", "DOOM2|{game}|@SET\nstatus=0 dir={game}\n"},
+      {"NetworkGameWithAResponseFileOfAnotherName", "\nrun\nSERSETUP\n\\0100NET.RSP\n",
+       "SERSETUP|{root}|@NET.RSP\nstatus=0 dir={root}\n"},
+      {"GameWithoutArguments", "\nrun\nIPXSETUP\n", "IPXSETUP|{root}|\nstatus=0 dir={root}\n"},
+      {"OwnRestart", "{game}\nrestart\n{root}/bin/torvelin\n", "torvelin\nstatus=0 dir={game}\n"},
+      {"OnlyTheDirectory", "{game}\n\n", "status=0 dir={game}\n"},
+      {"AnotherCommand", "{game}\nrun\ntouch\n{root}/pwned\n", ""},
+      {"ResponseFileOutsideTheDirectory", "\nrun\nDOOM2\n\\0100../SET\n", ""},
+      {"LineFeedAfterTheResponseFile", "\nrun\nDOOM2\n\\0100SET\\0012\n", ""},
+      {"NameLongerThanDos", "\nrun\nDOOM2\n\\0100RESPONSE1.TXT\n", ""},
+      {"FurtherWords", "\nrun\nDOOM2\n\\0100SET\n-warp\n", ""},
+      {"RestartOfAnotherProgram", "\nrestart\n{root}/bin/DOOM2\n", ""},
+      {"UnknownKind", "\nexec\nDOOM2\n", ""},
+      {"WordsWithoutKind", "\n\nDOOM2\n", ""},
+  };
+  HandoverFileFixture fixture;
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(fixture.Records(), std::ios::trunc) << fixture.Filled(c.records);
+    std::ofstream(fixture.Ran(), std::ios::trunc);
+    auto session = fixture.Start(GetParam(), fixture.Tmpdir());
+    ASSERT_TRUE(session->WaitForExit().has_value()) << session->Screen().Dump();
+    const std::string ran = c.ran.empty() ? "status=1 dir={root}\n" : c.ran;
+    EXPECT_EQ(ReadFile(fixture.Ran()), "torvelin\n" + fixture.Filled(ran));
+    EXPECT_EQ(EverShowedRowContaining(session->Screen(), kRefused), c.ran.empty())
+        << session->Screen().Dump();
+    EXPECT_FALSE(fs::exists(fixture.Root() / "pwned"));
+    EXPECT_EQ(HandoverFilesIn(fixture.Tmpdir()), std::vector<fs::path>{});
+  }
+}
+
+// Another user who may write where the hand-over file lies swaps it, after the program wrote it
+// and before the function reads it, for one of theirs that starts the game from their directory
+// with their response file. Where TMPDIR is open to others the file is made in /tmp instead;
+// where a TMPDIR of the player's own lies in a directory open to others, the function still
+// reads the file it made.
+TEST_P(HandoverFileE2eTest, AnotherUserWhoSwapsTheHandoverFileGetsNothingRun) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  const testing::TestUsers::User& player = users.First();
+  HandoverFileFixture fixture;
+  const fs::path& root = fixture.Root();
+  fs::permissions(root, fs::perms(0755));
+  ASSERT_EQ(::chown(fixture.Home().c_str(), player.uid, player.gid), 0);
+  const fs::path theirs = root / "theirs";
+  fs::create_directories(theirs);
+  std::ofstream(fixture.Records()) << fixture.Filled("{game}\nrun\nDOOM2\n\\0100SET\n");
+  std::ofstream{fixture.Pause()};
+  const std::string theirRecords = theirs.string() + "\nrun\nDOOM2\n\\0100EVIL\n";
+  const auto plant = [&](const fs::path& path) {
+    std::ofstream out(path);
+    out << theirRecords;
+    out.close();
+    return out ? 0 : 1;
+  };
+
+  struct SwapCase {
+    const char* name;
+    fs::path tmpdir;
+    fs::path handoverDir;  // where the function makes its file
+    bool swapTakes;
+    std::function<int(const fs::path& handover)> swap;  // run as the other user; 0: swapped
+  };
+  const fs::path open = root / "open";
+  const fs::path shared = root / "shared";
+  const fs::path closedInShared = shared / "tmp";
+  const SwapCase cases[] = {
+      {"TmpdirOpenToOthers", open, "/tmp", false,
+       [&](const fs::path& handover) {
+         // Their own file beside it, renamed over it.
+         const fs::path mine = handover.string() + ".theirs";
+         if (plant(mine) != 0) return 2;
+         const int renamed = ::rename(mine.c_str(), handover.c_str());
+         ::unlink(mine.c_str());
+         return renamed == 0 ? 0 : 1;
+       }},
+      {"OwnTmpdirInADirectoryOpenToOthers", closedInShared, closedInShared, true,
+       [&](const fs::path& handover) {
+         // The whole directory moved aside, and one of theirs in its place.
+         if (::rename(closedInShared.c_str(), (shared / "moved").c_str()) != 0) return 1;
+         if (::mkdir(closedInShared.c_str(), 0755) != 0) return 2;
+         return plant(handover);
+       }},
+  };
+  for (const SwapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(fixture.Ran(), std::ios::trunc);
+    std::ofstream(fixture.Marker(), std::ios::trunc);
+    fs::remove_all(open);
+    fs::remove_all(shared);
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms(0777));
+    fs::create_directories(closedInShared);
+    fs::permissions(shared, fs::perms(0777));
+    fs::permissions(closedInShared, fs::perms(0700));
+    ASSERT_EQ(::chown(closedInShared.c_str(), player.uid, player.gid), 0);
+
+    auto session = fixture.Start(GetParam(), c.tmpdir,
+                                 {"setpriv", "--reuid=" + std::to_string(player.uid),
+                                  "--regid=" + std::to_string(player.gid), "--clear-groups"});
+    // The stand-in names the file last, then waits for a line: a non-interactive zsh waits for
+    // it in a way the harness cannot tell from work, so the marker alone is waited for.
+    ASSERT_TRUE(WaitForMarker(*session, fixture.Marker())) << session->Screen().Dump();
+    const fs::path handover = ReadFile(fixture.Marker());
+    EXPECT_EQ(handover.parent_path(), c.handoverDir);
+    EXPECT_EQ(users.RunAs(users.Second(), [&] { return c.swap(handover); }) == 0, c.swapTakes);
+    session->TypeLine("");
+    ASSERT_EQ(session->WaitForExit(), 0) << session->Screen().Dump();
+    EXPECT_EQ(ReadFile(fixture.Ran()),
+              fixture.Filled("torvelin\nDOOM2|{game}|@SET\nstatus=0 dir={game}\n"));
+    // Where the swap took, the name is theirs now, in their directory.
+    if (!c.swapTakes) {
+      EXPECT_FALSE(fs::exists(handover));
+    }
+    EXPECT_TRUE(fs::is_empty(open));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, HandoverFileE2eTest, ::testing::Values(kBash, kDash, kZsh, kFish),
+                         [](const ::testing::TestParamInfo<ShellCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace torvelin::e2e
