@@ -41,7 +41,7 @@
 
 #include "config/block_patch.h"
 #include "config/config_block.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 
 extern char** environ;
 

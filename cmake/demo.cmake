@@ -5,7 +5,7 @@
 
 add_executable(torvelin_demo_install EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/demo_install.cpp)
 target_include_directories(torvelin_demo_install PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(torvelin_demo_install PRIVATE torvelin_gamestart)
+target_link_libraries(torvelin_demo_install PRIVATE torvelin_core torvelin_gamestart)
 target_compile_definitions(torvelin_demo_install PRIVATE
     TORVELIN_SHELL_FUNCTION="${CMAKE_SOURCE_DIR}/shell/torvelin.bash")
 

@@ -4,7 +4,8 @@
 file(GLOB TORVELIN_GAMESTART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/gamestart/*.cpp)
 list(FILTER TORVELIN_GAMESTART_SOURCES EXCLUDE REGEX "(_test\\.cpp|/main\\.cpp)$")
 add_library(torvelin_gamestart STATIC ${TORVELIN_GAMESTART_SOURCES})
-target_link_libraries(torvelin_gamestart PUBLIC torvelin_core)
+# The platform alone: the game start shares nothing of torvelin's own folders.
+target_link_libraries(torvelin_gamestart PUBLIC torvelin_platform)
 
 add_executable(torvelin-start ${CMAKE_SOURCE_DIR}/src/gamestart/main.cpp)
 target_link_libraries(torvelin-start PRIVATE torvelin_gamestart)

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "property.h"
 #include "screen/answer_parser.h"
 #include "screen/answer_reader.h"

@@ -12,7 +12,7 @@
 
 #include "chatmacros/chat_macro_editor.h"
 #include "fakes.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "property.h"
 
 namespace torvelin {

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_command_line.h"
-#include "platform/host_commands.h"
-#include "platform/host_files.h"
+#include "platform/dos/dos_command_line.h"
+#include "platform/dos/host_commands.h"
+#include "platform/dos/host_files.h"
 #include "property.h"
 
 namespace torvelin {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "property.h"
 
 namespace torvelin {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "property.h"
 
 namespace torvelin {

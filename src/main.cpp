@@ -7,13 +7,13 @@
 #include <string>
 
 #include "control/program.h"
-#include "platform/cp437.h"
-#include "platform/host_commands.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_commands.h"
+#include "platform/dos/host_files.h"
 #include "platform/program_end.h"
-#include "platform/signal_end.h"
-#include "platform/terminal.h"
-#include "platform/terminal_type_ahead.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/signal_end.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_type_ahead.h"
 
 int main(int argc, char** argv) {
   std::string tail;

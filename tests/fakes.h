@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::testing {
 

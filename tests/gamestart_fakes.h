@@ -14,12 +14,12 @@
 
 #include "fakes.h"
 #include "gamestart/game_start.h"
-#include "platform/display_probe.h"
-#include "platform/environment.h"
-#include "platform/native_files.h"
-#include "platform/processes.h"
-#include "platform/question_input.h"
-#include "platform/scratch_files.h"
+#include "platform/dos/native_files.h"
+#include "platform/process/display_probe.h"
+#include "platform/process/environment.h"
+#include "platform/process/processes.h"
+#include "platform/process/question_input.h"
+#include "platform/process/scratch_files.h"
 
 namespace torvelin::testing {
 

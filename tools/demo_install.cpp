@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "config/config_block.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "sample_installation.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "control/program.h"
-#include "platform/cp437.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 

@@ -23,7 +23,7 @@
 #include "config/config_block.h"
 #include "fakes.h"
 #include "host_fixtures.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 
 namespace torvelin {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "config/config_block.h"
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "config/config_block.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "config/colour_scheme.h"
-#include "platform/command_interpreter.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/keyboard.h"
+#include "platform/dos/command_interpreter.h"
+#include "platform/dos/dos_files.h"
 #include "platform/program_end.h"
-#include "platform/text_screen.h"
-#include "platform/type_ahead.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_screen.h"
+#include "platform/terminal/type_ahead.h"
 #include "questions/game_settings.h"
 
 namespace torvelin {

@@ -8,7 +8,7 @@
 #include "gamestart/partner_question.h"
 #include "gamestart/prepare.h"
 #include "gamestart/source_port_road.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart {
 namespace {

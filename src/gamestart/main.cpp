@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "gamestart/game_start.h"
-#include "platform/host_display_probe.h"
-#include "platform/host_environment.h"
-#include "platform/host_files.h"
-#include "platform/host_native_files.h"
-#include "platform/host_processes.h"
-#include "platform/host_question_input.h"
-#include "platform/host_scratch_files.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/host_native_files.h"
+#include "platform/process/host_display_probe.h"
+#include "platform/process/host_environment.h"
+#include "platform/process/host_processes.h"
+#include "platform/process/host_question_input.h"
+#include "platform/process/host_scratch_files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);

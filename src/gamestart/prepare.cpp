@@ -8,7 +8,7 @@
 #include "gamestart/game_files.h"
 #include "gamestart/game_start.h"
 #include "gamestart/messages.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace torvelin::gamestart {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/native_files.h"
+#include "platform/dos/native_files.h"
+#include "platform/process/environment.h"
 
 namespace torvelin::gamestart {
 

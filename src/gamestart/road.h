@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display_probe.h"
+#include "platform/process/display_probe.h"
 
 namespace torvelin::gamestart {
 

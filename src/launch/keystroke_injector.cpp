@@ -2,7 +2,7 @@
 // program has ended.
 
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 namespace {

@@ -3,7 +3,7 @@
 // runs on past column 80 wraps into the rows below, as the console does.
 
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "questions/question_step.h"
 #include "screen/number_form.h"
 

@@ -1,8 +1,8 @@
 #include "screen/answer_reader.h"
 
 #include "control/program.h"
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/keyboard.h"
 #include "screen/answer_parser.h"
 
 namespace torvelin {

@@ -1,7 +1,7 @@
 #include "screen/screen_frame.h"
 
 #include "control/program.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 

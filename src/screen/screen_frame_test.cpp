@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin {
 namespace {

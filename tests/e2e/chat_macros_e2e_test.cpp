@@ -15,7 +15,7 @@
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "prompts.h"
 #include "sample_installation.h"
 

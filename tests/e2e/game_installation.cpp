@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "sample_installation.h"
 
 #ifndef TORVELIN_BINARY

@@ -30,7 +30,7 @@
 #include "gamestart/engines.h"
 #include "gamestart/road.h"
 #include "listening_socket.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "prompts.h"
 #include "sample_installation.h"
 

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "e2e/pty_session.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::e2e {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "prompts.h"
 
 namespace torvelin::e2e {

@@ -54,10 +54,9 @@ TEST_P(ScratchDirectoryE2eTest, PrivateDirectoryIsInTmpdirOnlyWhereOthersCannotS
 
   SessionOptions options;
   options.workingDirectory = installation.GameDir().string();
-  options.environment = {
-      {"PATH", bin.string() + ":/usr/bin:/bin"},
-      {"SDL_VIDEODRIVER", "dummy"},
-      {"TMPDIR", tmpdir.string()}};
+  options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"},
+                         {"SDL_VIDEODRIVER", "dummy"},
+                         {"TMPDIR", tmpdir.string()}};
   PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
   ASSERT_EQ(session.WaitForExit(kEngineTimeout), 0) << session.Screen().Dump();
 

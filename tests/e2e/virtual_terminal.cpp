@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::e2e {
 namespace {

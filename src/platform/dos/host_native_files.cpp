@@ -1,0 +1,122 @@
+#include "platform/dos/host_native_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos/dos_files.h"
+
+namespace torvelin {
+namespace {
+
+/// The message reaches the terminal: a control character in the path is shown as "?".
+[[noreturn]] void Fail(std::string path, int error) {
+  for (char& c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  throw FileError(path + ": " + std::strerror(error));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+NativeFiles::Kind HostNativeFiles::KindOf(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? Kind::kMissing : Kind::kOther;
+  return S_ISDIR(status.st_mode) ? Kind::kDirectory : Kind::kOther;
+}
+
+std::vector<std::string> HostNativeFiles::Names(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) Fail(directory, errno);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+void HostNativeFiles::MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) Fail(path, errno);
+}
+
+bool HostNativeFiles::Create(const std::string& path, const std::string& content) {
+  // O_EXCL fails on any existing name, a symbolic link included, so nothing there is followed.
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (fd.get() < 0) {
+    if (errno == EEXIST) return false;
+    Fail(path, errno);
+  }
+  if (!WriteAll(fd.get(), content)) Fail(path, errno);
+  return true;
+}
+
+bool HostNativeFiles::Link(const std::string& target, const std::string& link) {
+  if (::symlink(target.c_str(), link.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail(link, errno);
+}
+
+std::optional<std::uint64_t> HostNativeFiles::Length(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat status;
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::string HostNativeFiles::ReadBytes(const std::string& path, std::uint64_t position,
+                                       std::size_t count) {
+  if (position == 0) Fail(path, EINVAL);
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) Fail(path, errno);
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
+    ssize_t got = ::pread(fd.get(), bytes.data() + done, count - done,
+                          static_cast<off_t>(position - 1 + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, errno);
+    }
+    if (got == 0) break;  // the end: the rest stays zero
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+}  // namespace torvelin

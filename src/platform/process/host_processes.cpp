@@ -1,0 +1,237 @@
+#include "platform/process/host_processes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/program_end.h"
+
+extern char** environ;
+
+namespace torvelin {
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+/// Ignores Ctrl-C and Ctrl-\ in this process for its lifetime, as system() does while a
+/// command runs.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &savedInt_);
+    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~InterruptsIgnored() {
+    ::sigaction(SIGINT, &savedInt_, nullptr);
+    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+/// The program being waited for, for the forwarding handler.
+volatile sig_atomic_t runningChild = 0;
+
+void ForwardToChild(int signal) {
+  const pid_t child = runningChild;
+  if (child > 0) ::kill(child, signal);
+}
+
+sigset_t EndSignals() {
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGTERM);
+  sigaddset(&ends, SIGHUP);
+  return ends;
+}
+
+/// While the program runs, a SIGTERM or SIGHUP for this process (a closed terminal, a kill) is
+/// passed on to it: it ends, and this process lives on to clean up after it. The signals are
+/// blocked from before the start until the handler knows the program, so none is lost.
+class EndSignalsForwarded {
+ public:
+  EndSignalsForwarded() {
+    const sigset_t ends = EndSignals();
+    ::sigprocmask(SIG_BLOCK, &ends, &savedMask_);
+  }
+  void Forward(pid_t child) {
+    runningChild = child;
+    struct sigaction forward {};
+    forward.sa_handler = ForwardToChild;
+    sigemptyset(&forward.sa_mask);
+    ::sigaction(SIGTERM, &forward, &savedTerm_);
+    ::sigaction(SIGHUP, &forward, &savedHup_);
+    forwarding_ = true;
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  }
+  ~EndSignalsForwarded() {
+    const sigset_t ends = EndSignals();
+    ::sigprocmask(SIG_BLOCK, &ends, nullptr);
+    if (forwarding_) {
+      ::sigaction(SIGTERM, &savedTerm_, nullptr);
+      ::sigaction(SIGHUP, &savedHup_, nullptr);
+    }
+    runningChild = 0;
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  }
+  EndSignalsForwarded(const EndSignalsForwarded&) = delete;
+  EndSignalsForwarded& operator=(const EndSignalsForwarded&) = delete;
+
+ private:
+  sigset_t savedMask_{};
+  struct sigaction savedTerm_ {};
+  struct sigaction savedHup_ {};
+  bool forwarding_ = false;
+};
+
+/// The signal the program gets when this process ends first, even by SIGKILL: the one this
+/// process passes on at its own end, so the engine ends the same way either way.
+constexpr int kParentDeathSignal = SIGTERM;
+
+/// A pipe whose write end the child holds across exec: closed by a successful exec, or carrying
+/// the exec's errno.
+class ExecReport {
+ public:
+  ExecReport() {
+    if (::pipe2(ends_, O_CLOEXEC) != 0) {
+      throw ProcessError(std::string("pipe: ") + std::strerror(errno));
+    }
+  }
+  ~ExecReport() {
+    for (int end : ends_) {
+      if (end >= 0) ::close(end);
+    }
+  }
+  ExecReport(const ExecReport&) = delete;
+  ExecReport& operator=(const ExecReport&) = delete;
+
+  /// In the child, after a failed exec.
+  void Send(int error) const {
+    [[maybe_unused]] ssize_t written = ::write(ends_[1], &error, sizeof error);
+  }
+  /// In the parent: the child's exec error, or 0 once the exec has closed the pipe.
+  int Receive() {
+    ::close(ends_[1]);
+    ends_[1] = -1;
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(ends_[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+/// The child's side of the start, between fork and exec (async-signal-safe calls only): it ends
+/// with this process, gets the default handling of the interrupts and the end signals and no
+/// blocked signal, then becomes the program.
+[[noreturn]] void BecomeProgram(char* const* argv, pid_t parent, const ExecReport& report) {
+  // Had this process ended before the request took hold, no signal would come: the child would
+  // already belong to another parent.
+  if (::prctl(PR_SET_PDEATHSIG, kParentDeathSignal) != 0 || ::getppid() != parent) {
+    ::_exit(kSignalStatus + kParentDeathSignal);
+  }
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaction(signal, &defaults, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(argv[0], argv, environ);
+  report.Send(errno);
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramCandidates(std::string_view name, std::string_view pathValue) {
+  std::vector<std::string> candidates;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return candidates;
+  }
+  auto add = [&](std::string_view directory) {
+    if (directory.empty() || directory.front() != '/') return;
+    std::string path(directory);
+    if (path.back() != '/') path += '/';
+    candidates.push_back(path + std::string(name));
+  };
+  while (true) {
+    std::size_t colon = pathValue.find(':');
+    add(pathValue.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    pathValue.remove_prefix(colon + 1);
+  }
+  add("/usr/games");
+  return candidates;
+}
+
+std::optional<std::string> HostProcesses::Find(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (const std::string& candidate : ProgramCandidates(name, path != nullptr ? path : "")) {
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+int HostProcesses::Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw ProcessError("no program given");
+  std::vector<char*> pointers;
+  for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
+  pointers.push_back(nullptr);
+
+  InterruptsIgnored ignored;
+  EndSignalsForwarded forwarded;
+  ExecReport report;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  if (pid == 0) BecomeProgram(pointers.data(), parent, report);
+  const int error = report.Receive();
+  int status = 0;
+  auto wait = [&] {
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+    }
+  };
+  if (error != 0) {
+    wait();
+    throw ProcessError(argv[0] + ": " + std::strerror(error));
+  }
+  forwarded.Forward(pid);
+  wait();
+  if (WIFSIGNALED(status)) return kSignalStatus + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+std::optional<std::string> HostProcesses::Resolve(const std::string& link) {
+  char* resolved = ::realpath(link.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string path = resolved;
+  std::free(resolved);
+  if (!IsExecutableFile(path)) return std::nullopt;
+  return path;
+}
+
+}  // namespace torvelin

@@ -1,0 +1,119 @@
+#include "platform/process/host_processes.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "host_fixtures.h"
+#include "platform/program_end.h"
+
+namespace torvelin {
+namespace {
+
+TEST(HostProcessesTest, CandidatesAreTheAbsolutePathDirectoriesThenUsrGames) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* path;
+    V expected;
+  } cases[] = {
+      {"dosbox",
+       "/usr/local/bin:/usr/bin",
+       {"/usr/local/bin/dosbox", "/usr/bin/dosbox", "/usr/games/dosbox"}},
+      {"dosbox", "/opt/bin/", {"/opt/bin/dosbox", "/usr/games/dosbox"}},
+      // Empty and relative entries stand for the current directory, the game directory.
+      {"dosbox", ":.:bin::/usr/bin:", {"/usr/bin/dosbox", "/usr/games/dosbox"}},
+      {"chocolate-doom", "", {"/usr/games/chocolate-doom"}},
+      {"../dosbox", "/usr/bin", {}},
+      {"sub/dosbox", "/usr/bin", {}},
+      {"", "/usr/bin", {}},
+      {"..", "/usr/bin", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProgramCandidates(c.name, c.path), c.expected) << c.name << " in " << c.path;
+  }
+}
+
+class HostProcessesRunTest : public ::testing::Test {
+ protected:
+  testing::TemporaryDirectory scratch{"processes"};
+  HostProcesses processes;
+};
+
+TEST_F(HostProcessesRunTest, FindTakesTheFirstExecutableFileOnPath) {
+  scratch.Write("a/engine", "not executable", 0644);
+  scratch.Write("b/engine/x", "a directory of that name", 0644);
+  scratch.Write("c/engine", "#!/bin/sh\n", 0755);
+  scratch.Write("d/engine", "#!/bin/sh\n", 0755);
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  ::setenv("PATH",
+           (scratch.Path("a") + ":" + scratch.Path("b") + ":" + scratch.Path("c") + ":" +
+            scratch.Path("d"))
+               .c_str(),
+           1);
+  auto found = processes.Find("engine");
+  auto missing = processes.Find("no-such-engine");
+  ::setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(found, scratch.Path("c/engine"));
+  EXPECT_EQ(missing, std::nullopt);
+}
+
+TEST_F(HostProcessesRunTest, RunGivesTheArgumentsWholeAndReturnsTheStatus) {
+  const std::string out = scratch.Path("out");
+  // The arguments reach the program one by one, blanks, quotes and shell syntax untouched.
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"; exit 7", out, "a b",
+                           "it's", "$(id)", ";"}),
+            7);
+  EXPECT_EQ(scratch.Read("out"), "a b|it's|$(id)|;|");
+  EXPECT_EQ(processes.Run({"/bin/true"}), 0);
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", "kill -TERM $$"}), kSignalStatus + SIGTERM);
+}
+
+TEST_F(HostProcessesRunTest, ProgramStartsWithDefaultInterruptsWhileThisProcessIgnoresThem) {
+  const std::string out = scratch.Path("out");
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  ASSERT_EQ(
+      processes.Run({"/bin/sh", "-c", "grep -E '^Sig(Ign|Blk)' /proc/self/status > \"$0\"", out}),
+      0);
+  // Neither SIGINT (bit 2) nor SIGQUIT (bit 3) is ignored or blocked in the started program.
+  for (const std::string line : {"SigBlk", "SigIgn"}) {
+    std::size_t at = scratch.Read("out").find(line + ":");
+    ASSERT_NE(at, std::string::npos);
+    unsigned long long mask =
+        std::stoull(scratch.Read("out").substr(at + line.size() + 1, 17), nullptr, 16);
+    EXPECT_EQ(mask & 0x6, 0u) << line;
+  }
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);  // restored after the run
+}
+
+TEST_F(HostProcessesRunTest, TerminationSentToThisProcessEndsTheProgramInstead) {
+  struct sigaction before {};
+  ::sigaction(SIGTERM, nullptr, &before);
+  // The program sends the signal to its parent, this test process, and ends when it comes back.
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c",
+                           "trap 'kill $!; exit 5' TERM; sleep 30 & kill -TERM $PPID; wait"}),
+            5);
+  EXPECT_EQ(processes.Run(
+                {"/bin/sh", "-c", "trap 'kill $!; exit 6' HUP; sleep 30 & kill -HUP $PPID; wait"}),
+            6);
+  struct sigaction after {};
+  ::sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
+  EXPECT_THROW(processes.Run({scratch.Path("missing")}), ProcessError);
+  scratch.Write("plain", "data", 0644);
+  EXPECT_THROW(processes.Run({scratch.Path("plain")}), ProcessError);
+  EXPECT_THROW(processes.Run({}), ProcessError);
+}
+
+}  // namespace
+}  // namespace torvelin
