@@ -651,7 +651,9 @@ void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
     // root may give the file away; anyone else keeps at least the old group where they are a
     // member of it, so that the others sharing a game directory can still write the file.
     if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
-      ::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);  // else: the writer's group
+      // Where even that is refused the file keeps the writer's group: not a failed write.
+      [[maybe_unused]] const int groupKept =
+          ::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);
     }
     mode = existing.st_mode & 07777;
     // As after removing the old file and writing a new one, the new file is not read-only.
