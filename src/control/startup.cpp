@@ -5,6 +5,7 @@
 
 #include "control/program.h"
 #include "platform/cp437.h"
+#include "version.h"
 
 namespace torvelin {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::array<const char*, 6> kHelpSwitches = {"-H", "-?", "-HELP", "/H",
 }  // namespace
 
 void Program::StartUp() {
-  VersionText = "V2.34";
+  VersionText = "V" TORVELIN_VERSION;
   ReadConfigBlock();
 
   Screen.WriteLine("P_Init: Initializing DOOM-Path");
