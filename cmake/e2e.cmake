@@ -6,8 +6,8 @@ file(GLOB TORVELIN_E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*
 add_executable(torvelin_e2e_tests ${TORVELIN_E2E_SOURCES})
 target_include_directories(torvelin_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests
                            ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(torvelin_e2e_tests PRIVATE torvelin_core torvelin_gamestart GTest::gtest GTest::gtest_main
-                      PkgConfig::VTERM util)
+target_link_libraries(torvelin_e2e_tests PRIVATE torvelin_core torvelin_gamestart torvelin_version
+                      GTest::gtest GTest::gtest_main PkgConfig::VTERM util)
 add_dependencies(torvelin_e2e_tests torvelin)
 target_compile_definitions(torvelin_e2e_tests PRIVATE
     TORVELIN_BINARY="$<TARGET_FILE:torvelin>"

@@ -10,20 +10,22 @@ if(NOT TORVELIN_MANUAL_SECTION MATCHES "^[16]$")
 endif()
 set(_torvelin_section ${TORVELIN_MANUAL_SECTION})
 
-file(GLOB _torvelin_manual_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1
-     ${CMAKE_SOURCE_DIR}/man/de/*.1 ${CMAKE_SOURCE_DIR}/man/links/*.1)
+# The pages are templates (name.1.in) that take the project version; the links are plain.
+file(GLOB _torvelin_manual_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1.in
+     ${CMAKE_SOURCE_DIR}/man/de/*.1.in ${CMAKE_SOURCE_DIR}/man/links/*.1)
 set(TORVELIN_MANUALS "")
 set(TORVELIN_MANUALS_DE "")
 # DOOM2, SERSETUP and IPXSETUP are the game start under other names, and so is their page.
 set(TORVELIN_MANUAL_LINKS "")
 foreach(_torvelin_source IN LISTS _torvelin_manual_sources)
   file(RELATIVE_PATH _torvelin_page ${CMAKE_SOURCE_DIR}/man ${_torvelin_source})
-  string(REGEX REPLACE "\\.1$" ".${_torvelin_section}" _torvelin_page "${_torvelin_page}")
+  string(REGEX REPLACE "\\.1(\\.in)?$" ".${_torvelin_section}" _torvelin_page "${_torvelin_page}")
   set(_torvelin_page ${CMAKE_BINARY_DIR}/man/${_torvelin_page})
-  if(_torvelin_section STREQUAL "1")
-    configure_file(${_torvelin_source} ${_torvelin_page} COPYONLY)
-  else()
-    file(READ ${_torvelin_source} _torvelin_text)
+  file(READ ${_torvelin_source} _torvelin_text)
+  if(_torvelin_source MATCHES "\\.in$")
+    string(CONFIGURE "${_torvelin_text}" _torvelin_text @ONLY)
+  endif()
+  if(NOT _torvelin_section STREQUAL "1")
     string(REGEX REPLACE "(\n\\.TH [^ \n]+) 1 " "\\1 ${_torvelin_section} " _torvelin_text
            "${_torvelin_text}")
     string(REPLACE "\"User Commands\"" "\"Games\"" _torvelin_text "${_torvelin_text}")
@@ -35,12 +37,12 @@ foreach(_torvelin_source IN LISTS _torvelin_manual_sources)
       string(REPLACE ".BR ${_torvelin_name} (1)" ".BR ${_torvelin_name} (${_torvelin_section})"
              _torvelin_text "${_torvelin_text}")
     endforeach()
-    # Written beside and copied, so an unchanged page keeps its time and is not installed anew.
-    file(WRITE ${_torvelin_page}.new "${_torvelin_text}")
-    configure_file(${_torvelin_page}.new ${_torvelin_page} COPYONLY)
-    file(REMOVE ${_torvelin_page}.new)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_torvelin_source})
   endif()
+  # Written beside and copied, so an unchanged page keeps its time and is not installed anew.
+  file(WRITE ${_torvelin_page}.new "${_torvelin_text}")
+  configure_file(${_torvelin_page}.new ${_torvelin_page} COPYONLY)
+  file(REMOVE ${_torvelin_page}.new)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_torvelin_source})
   if(_torvelin_source MATCHES "/man/de/")
     list(APPEND TORVELIN_MANUALS_DE ${_torvelin_page})
   elseif(_torvelin_source MATCHES "/man/links/")

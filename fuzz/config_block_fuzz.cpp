@@ -10,6 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,15 +30,6 @@ std::string_view ShippedMarker() {
           kMarkerLength};
 }
 
-bool IsField(std::size_t offset) {
-  auto within = [offset](std::size_t begin, std::size_t width) {
-    return offset >= begin && offset < begin + width;
-  };
-  return within(kGameDirOffset, kDirectoryFieldWidth) ||
-         within(kLauncherDirOffset, kDirectoryFieldWidth) ||
-         within(kColourCodeOffset, kColourCodeWidth);
-}
-
 // The 1-based position of the marker of the block that a patch of `image` must use, or 0: the
 // last match in the searched window that has a whole block around it, every byte outside the
 // fields as in the shipped block.
@@ -50,27 +42,27 @@ std::size_t ExpectedMarker(std::string_view image) {
     const std::size_t blockAt = p - 1 - kMarkerOffset;
     bool whole = true;
     for (std::size_t offset = 0; offset < kConfigBlockSize && whole; ++offset) {
-      whole =
-          IsField(offset) || static_cast<std::uint8_t>(image[blockAt + offset]) == block[offset];
+      whole = IsConfigFieldOffset(offset) ||
+              static_cast<std::uint8_t>(image[blockAt + offset]) == block[offset];
     }
     if (whole) expected = p;
   }
   return expected;
 }
 
+// One of the block's fields with the text the input gives it, if any.
 struct Field {
-  std::size_t offset;
-  std::size_t width;
+  ConfigField layout;
   std::optional<std::string> text;
-  bool padded;
   // A text holding the marker would make a second block inside the field, so it is refused.
   bool Written() const {
-    return text && text->size() <= width && (padded || text->size() == width) &&
+    return text && text->size() <= layout.width &&
+           (layout.padded || text->size() == layout.width) &&
            text->find(ShippedMarker()) == std::string::npos;
   }
   std::string Expected() const {
     std::string field = *text;
-    field.resize(width, ' ');
+    field.resize(layout.width, ' ');
     return field;
   }
 };
@@ -81,9 +73,8 @@ struct Field {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace torvelin;
   FuzzedDataProvider provider(data, size);
-  Field fields[3] = {{kGameDirOffset, kDirectoryFieldWidth, std::nullopt, true},
-                     {kLauncherDirOffset, kDirectoryFieldWidth, std::nullopt, true},
-                     {kColourCodeOffset, kColourCodeWidth, std::nullopt, false}};
+  std::array<Field, kConfigFields.size()> fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i].layout = kConfigFields[i];
   for (Field& field : fields) {
     if (!provider.ConsumeBool()) continue;
     field.text = provider.ConsumeRandomLengthString(100);
@@ -120,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t blockStart = marker - 1 - kMarkerOffset;
   auto inWrittenField = [&](std::size_t at) {
     for (const Field& field : fields) {
-      if (field.Written() && at >= blockStart + field.offset &&
-          at < blockStart + field.offset + field.width) {
+      if (field.Written() && at >= blockStart + field.layout.offset &&
+          at < blockStart + field.layout.offset + field.layout.width) {
         return true;
       }
     }
@@ -138,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                " instead of " + std::to_string(marker));
   for (const Field& field : fields) {
     if (!field.Written()) continue;
-    const std::string stored = patched.substr(blockStart + field.offset, field.width);
-    PROPERTY(stored == field.Expected(), "field at " + std::to_string(field.offset) + " holds " +
-                                             Escaped(stored) + " instead of " +
+    const std::string stored = patched.substr(blockStart + field.layout.offset, field.layout.width);
+    PROPERTY(stored == field.Expected(), "field at " + std::to_string(field.layout.offset) +
+                                             " holds " + Escaped(stored) + " instead of " +
                                              Escaped(field.Expected()));
   }
   // The program reads its block from memory as a patched copy of itself would hold it.

@@ -32,13 +32,10 @@ fail() {
   exit 1
 }
 
-# The package's version is the program's with a Debian revision: a new program version needs its
-# changelog entry first.
-version=$(dpkg-parsechangelog -l debian/changelog -S Version)
-upstream=${version%-*}
-program_version=$(sed -n 's/^project(torvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ "$upstream" = "$program_version" ] ||
-  fail "debian/changelog is at $upstream, CMakeLists.txt at $program_version: add a changelog entry"
+# The package's version is the program's, the project version in CMakeLists.txt, with the Debian
+# revision of debian/changelog.in; the package's changelog is made from that template.
+upstream=$(sed -n 's/^project(torvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$upstream" ] || fail "CMakeLists.txt names no project version"
 
 # dpkg-buildpackage works in the source tree and leaves its results beside it: a copy of the
 # tree's own files (committed or not, without build output) in build-package/ keeps both there.
@@ -53,6 +50,10 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$source_dir"
 fi
+sed "s/@PROJECT_VERSION@/$upstream/g" debian/changelog.in >"$source_dir/debian/changelog"
+rm "$source_dir/debian/changelog.in"
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[ "${version%-*}" = "$upstream" ] || fail "the changelog made is at $version, not at $upstream"
 echo "Building the package in $out (log: $out/build.log)"
 if ! (cd "$source_dir" && dpkg-buildpackage -b -us -uc -Jauto) >"$out/build.log" 2>&1; then
   tail -n 40 "$out/build.log" >&2

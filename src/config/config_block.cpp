@@ -35,9 +35,11 @@ consteval BlockBytes MakeBlock(std::string_view marker, std::string_view gameDir
     block[at++] = 0;
   };
   line(0xF4, marker, kMarkerLength);
-  line(0xF5, gameDir, kDirectoryFieldWidth);
-  line(0xF6, ownDir, kDirectoryFieldWidth);
-  line(0xF7, colourCode, kColourCodeWidth);
+  const std::array<std::string_view, kConfigFields.size()> texts = {gameDir, ownDir, colourCode};
+  for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
+    if (at + 4 != kConfigFields[i].offset) throw "field offset";
+    line(kConfigFields[i].lineId, texts[i], kConfigFields[i].width);
+  }
   block[at++] = 0xFF;
   block[at++] = 0xFF;
   if (at != kConfigBlockSize) throw "block size";
@@ -51,20 +53,6 @@ consteval BlockBytes MakeBlock(std::string_view marker, std::string_view gameDir
     MakeBlock("Hallo, so geht Patchen du dummer Sack", "c:\\spiele\\doom2\\",
               TORVELIN_SHIPPED_OWN_DIR, "/(7,/(");
 
-// The item offsets, each relative to the end of the marker text.
-constexpr std::size_t kGameDirBehindMarker = kGameDirOffset - kMarkerOffset - kMarkerLength;
-constexpr std::size_t kLauncherDirBehindMarker = kLauncherDirOffset - kMarkerOffset - kMarkerLength;
-constexpr std::size_t kColourCodeBehindMarker = kColourCodeOffset - kMarkerOffset - kMarkerLength;
-
-bool IsFieldOffset(std::size_t offset) {
-  auto within = [offset](std::size_t begin, std::size_t width) {
-    return offset >= begin && offset < begin + width;
-  };
-  return within(kGameDirOffset, kDirectoryFieldWidth) ||
-         within(kLauncherDirOffset, kDirectoryFieldWidth) ||
-         within(kColourCodeOffset, kColourCodeWidth);
-}
-
 // Whether the bytes at `blockAt` have a block's fixed bytes (line ids, blanks, quotation marks,
 // zero bytes, end mark) around a marker; the marker and the fields are not compared.
 bool HasBlockLayout(std::string_view image, std::size_t blockAt) {
@@ -72,7 +60,7 @@ bool HasBlockLayout(std::string_view image, std::size_t blockAt) {
   const std::span<const std::uint8_t> block = ShippedConfigBlock();
   for (std::size_t offset = 0; offset < kConfigBlockSize; ++offset) {
     bool marker = offset >= kMarkerOffset && offset < kMarkerOffset + kMarkerLength;
-    if (!marker && !IsFieldOffset(offset) &&
+    if (!marker && !IsConfigFieldOffset(offset) &&
         static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
       return false;
     }
@@ -138,18 +126,21 @@ void WriteBlockFields(std::string& behind, std::string_view marker,
                       const std::optional<std::string>& gameDir,
                       const std::optional<std::string>& launcherDir,
                       const std::optional<std::string>& colourCode) {
-  auto write = [&](std::size_t offset, const std::optional<std::string>& text, std::size_t width,
-                   bool padded) {
-    if (!text || text->size() > width || (!padded && text->size() != width)) return;
+  const std::array<const std::optional<std::string>*, kConfigFields.size()> texts = {
+      &gameDir, &launcherDir, &colourCode};
+  for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
+    const ConfigField& field = kConfigFields[i];
+    const std::optional<std::string>& text = *texts[i];
+    if (!text || text->size() > field.width || (!field.padded && text->size() != field.width)) {
+      continue;
+    }
     // A field that held the marker text would be found by the next patch as a block of its own.
-    if (text->find(marker) != std::string::npos) return;
-    std::string field = *text;
-    field.resize(width, ' ');
-    behind.replace(offset, width, field);
-  };
-  write(kGameDirBehindMarker, gameDir, kDirectoryFieldWidth, true);
-  write(kLauncherDirBehindMarker, launcherDir, kDirectoryFieldWidth, true);
-  write(kColourCodeBehindMarker, colourCode, kColourCodeWidth, false);
+    if (text->find(marker) != std::string::npos) continue;
+    std::string written = *text;
+    written.resize(field.width, ' ');
+    // The offsets count from the block's start; `behind` begins at the end of the marker text.
+    behind.replace(field.offset - kMarkerOffset - kMarkerLength, field.width, written);
+  }
 }
 
 bool PatchBlockInImage(std::string& image, std::string_view marker,
@@ -192,7 +183,7 @@ std::string BlockPlacementFault(std::string_view image, std::span<const std::uin
            std::to_string(SearchWindowStart(image.size())) + ")";
   }
   for (std::size_t offset = 0; offset < kConfigBlockSize; ++offset) {
-    if (!IsFieldOffset(offset) &&
+    if (!IsConfigFieldOffset(offset) &&
         static_cast<std::uint8_t>(image[blockAt + offset]) != block[offset]) {
       return "the block's byte at offset " + std::to_string(offset) + " differs";
     }

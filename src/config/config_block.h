@@ -3,6 +3,7 @@
 /// (marker, game directory, own directory, colour code) and an end mark. The patch finds it on
 /// disk by its marker and overwrites the fields in place.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,37 @@ inline constexpr std::size_t kDirectoryFieldWidth = 80;
 inline constexpr std::size_t kColourCodeWidth = 6;
 /// The bytes from the end of the marker text to the end of the block: what a patch rewrites.
 inline constexpr std::size_t kBlockBehindMarker = kConfigBlockSize - kMarkerOffset - kMarkerLength;
+
+/// A field of the block that a patch writes: its line's id, where its text begins in the block,
+/// its width, and whether a shorter text is padded with blanks (a directory) or refused (the
+/// colour code).
+struct ConfigField {
+  const char* name;
+  std::uint8_t lineId;
+  std::size_t offset;
+  std::size_t width;
+  bool padded;
+};
+
+/// The block's fields in the order of the patch's arguments: game directory, own directory,
+/// colour code. Each line is its id, 0x5A, a blank, the quoted text and a zero byte.
+inline constexpr std::array<ConfigField, 3> kConfigFields = {{
+    {"game directory", 0xF5, kGameDirOffset, kDirectoryFieldWidth, true},
+    {"own directory", 0xF6, kLauncherDirOffset, kDirectoryFieldWidth, true},
+    {"colour code", 0xF7, kColourCodeOffset, kColourCodeWidth, false},
+}};
+static_assert(kConfigFields[0].offset == kMarkerOffset + kMarkerLength + 6);
+static_assert(kConfigFields[1].offset == kConfigFields[0].offset + kConfigFields[0].width + 6);
+static_assert(kConfigFields[2].offset == kConfigFields[1].offset + kConfigFields[1].width + 6);
+static_assert(kConfigFields[2].offset + kConfigFields[2].width + 4 == kConfigBlockSize);
+
+/// Whether `offset` in the block lies within one of the fields.
+constexpr bool IsConfigFieldOffset(std::size_t offset) {
+  for (const ConfigField& field : kConfigFields) {
+    if (offset >= field.offset && offset < field.offset + field.width) return true;
+  }
+  return false;
+}
 
 /// The block as built into this program.
 std::span<const std::uint8_t> ShippedConfigBlock();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct PatchCase {
   std::size_t fieldOffset;  // block offset of the one field expected to change
   std::string expectedField;
 };
+
+void PrintTo(const PatchCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PatchBlockInImageTest : public ::testing::TestWithParam<PatchCase> {};
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/command_switches.h"
 #include "config/config_block.h"
 #include "control/program.h"
 #include "platform/terminal/cp437.h"
@@ -148,7 +149,9 @@ void Program::LauncherDirSetup() {
 void Program::RestartAfterSetup(const std::string& directory) {
   Screen.SetColours(Colours.DosFg, Colours.DosBg);
   Screen.Clear();
-  if (CommandTail == "-CS") ColourSchemeEditor();
+  // The colour scheme editor follows a stored directory in this same run; a help switch is
+  // handed on to the restarted program.
+  if (SwitchActionOf(CommandTail) == SwitchAction::kColourSchemeEditor) ColourSchemeEditor();
   host.commands.Run("cd " + directory + " >nul");
   // A DOS command tail ends at its carriage return; one inside the tail would end the restart
   // command early and make the rest a command of its own.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fakes.h"
 #include "prompts.h"
 
@@ -42,6 +44,10 @@ struct BranchCase {
   std::vector<Step> dialogue;
   bool savegames = false;  // game slots 0 and 3 hold savegames, else none
 };
+
+void PrintTo(const BranchCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 void Normal(Program& p) {
   p.NormalGame();
@@ -153,6 +159,10 @@ struct DispatchCase {
   const char* gameType;
   const char* firstQuestion;
 };
+
+void PrintTo(const DispatchCase& c, std::ostream* out) {
+  *out << "game type \"" << c.gameType << "\"";
+}
 
 class GameTypeDispatch : public ::testing::TestWithParam<DispatchCase> {};
 

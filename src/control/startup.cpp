@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "config/command_switches.h"
 #include "control/program.h"
 #include "platform/terminal/cp437.h"
+#include "version.h"
 
 namespace torvelin {
 namespace {
@@ -14,12 +16,10 @@ constexpr std::array<const char*, 8> kGameFiles = {"DOOM2.WAD",   "IPXSETUP.EXE"
                                                    "DEFAULT.CFG", "SETUP.EXE",    "MODEM.NUM",
                                                    "MODEM.STR",   "MODEM.CFG"};
 
-constexpr std::array<const char*, 6> kHelpSwitches = {"-H", "-?", "-HELP", "/H", "/?", "/HELP"};
-
 }  // namespace
 
 void Program::StartUp() {
-  VersionText = "V2.34";
+  VersionText = "V" TORVELIN_VERSION;
   ReadConfigBlock();
 
   Screen.WriteLine("P_Init: Initializing DOOM-Path");
@@ -40,9 +40,15 @@ void Program::StartUp() {
   // The report reaches the terminal before a switch replaces it.
   host.console.Show(Screen);
 
-  if (CommandTail == "-CS") ColourSchemeEditor();
-  for (const char* help : kHelpSwitches) {
-    if (CommandTail == help) HelpNotice();
+  switch (SwitchActionOf(CommandTail)) {
+    case SwitchAction::kColourSchemeEditor:
+      ColourSchemeEditor();
+      break;
+    case SwitchAction::kHelpNotice:
+      HelpNotice();
+      break;
+    case SwitchAction::kNone:
+      break;
   }
 
   // A short pause so the report can be seen before the first screen replaces it.

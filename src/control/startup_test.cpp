@@ -5,6 +5,7 @@
 
 #include "config/config_block.h"
 #include "fakes.h"
+#include "version.h"
 
 namespace torvelin {
 namespace {
@@ -85,7 +86,7 @@ TEST(StartUp, ReportsEachCheckAndArmsTheTrapOnACompleteInstallation) {
   for (std::size_t i = 0; i < report.size(); ++i) EXPECT_EQ(f.Row(int(i) + 1), report[i]);
   EXPECT_TRUE(f.program.TrapArmed);
   EXPECT_EQ(f.console.lingers, 1);  // the report stands a moment before the questions
-  EXPECT_EQ(f.program.VersionText, "V2.34");
+  EXPECT_EQ(f.program.VersionText, "V" TORVELIN_VERSION);
   // The report is printed in the DOS colours of the scheme.
   EXPECT_EQ(f.program.Screen.At(1, 1).attribute, 0x07);
 

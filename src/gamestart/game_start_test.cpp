@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct SourcePortCase {
   std::string expectedIwad;
   std::string message;  // all the game start says
 };
+
+void PrintTo(const SourcePortCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SourcePortTest : public GameStartTest,
                        public ::testing::WithParamInterface<SourcePortCase> {};
@@ -305,6 +310,10 @@ struct RefusalCase {
   std::string message;  // a piece of it
   int status = kNotStarted;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RefusalTest : public GameStartTest, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -5,6 +5,7 @@
 #include "fakes.h"
 #include "launch_fixtures.h"
 #include "prompts.h"
+#include "version.h"
 
 namespace torvelin {
 namespace {
@@ -22,7 +23,7 @@ struct LaunchFixture : ProgramFixture {
   LaunchFixture() {
     testing::SetUpNormalLevelWarp(program);
     program.Settings.SkillLevel = 3;
-    program.VersionText = "V2.34";
+    program.VersionText = "V" TORVELIN_VERSION;
     program.Colours.NormalFg = 15;
     program.Colours.NormalBg = 1;
     program.Colours.DosFg = 14;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 #include "fakes.h"
@@ -47,6 +48,10 @@ struct RoutineCase {
   const char* stored;
   int rowAfter;
 };
+
+void PrintTo(const RoutineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // clang-format off
 const std::vector<RoutineCase> kRoutineCases = {

@@ -6,6 +6,7 @@
 
 #include "fakes.h"
 #include "platform/terminal/cp437.h"
+#include "version.h"
 
 namespace torvelin {
 namespace {
@@ -24,9 +25,10 @@ TEST(ScreenFrame, FootersAreEightyCp437Characters) {
 
 TEST(ScreenFrame, TitleLineNamesProgramAndVersionOnOneRow) {
   ProgramFixture fixture;
-  fixture.program.VersionText = "V2.34";
+  fixture.program.VersionText = "V" TORVELIN_VERSION;
   std::string title = fixture.program.TitleLine();
-  EXPECT_EQ(title.substr(0, 23), "         TORVELIN V2.34");
+  const std::string named = "         TORVELIN V" TORVELIN_VERSION;
+  EXPECT_EQ(title.substr(0, named.size()), named);
   EXPECT_LE(title.size(), 80u);
 }
 
@@ -46,7 +48,7 @@ TEST(ScreenFrame, DrawnInDosColoursLeavesEveryCellInNormalColours) {
     SCOPED_TRACE(*c.text);
     ProgramFixture fixture;
     Program& program = fixture.program;
-    program.VersionText = "V2.34";
+    program.VersionText = "V" TORVELIN_VERSION;
     program.Colours.NormalFg = 14;
     program.Colours.NormalBg = 1;
     program.Colours.DosFg = 7;

@@ -24,6 +24,7 @@
 #include "prompts.h"
 #include "serial_duel.h"
 #include "test_users.h"
+#include "version.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -360,7 +361,7 @@ TEST_P(GameRoadE2eTest, BatchRoadWritesStartBatAndEndsInTheDosColours) {
   EXPECT_TRUE(installation.ReadGameFile("SET").has_value());
 
   const VirtualTerminal& screen = session->Screen();
-  EXPECT_EQ(title.rfind("         TORVELIN V2.34", 0), 0u) << title;
+  EXPECT_EQ(title.rfind("         TORVELIN V" TORVELIN_VERSION, 0), 0u) << title;
   EXPECT_EQ(screen.TrimmedRow(1), title);
   EXPECT_EQ(screen.TrimmedRow(2), "");
   EXPECT_EQ(screen.TrimmedRow(3), GetParam().batchLine);

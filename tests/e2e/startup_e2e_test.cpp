@@ -13,6 +13,7 @@
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "prompts.h"
+#include "version.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -135,7 +136,8 @@ TEST_P(FrameColourE2eTest, PaintsTheWholeFirstScreenInTheNormalColours) {
   const VirtualTerminal& screen = session->Screen();
 
   EXPECT_EQ(screen.RowText(1).substr(0, 18), "         TORVELIN ");
-  EXPECT_EQ(screen.RowText(1).substr(18, 5), "V2.34");
+  const std::string version = "V" TORVELIN_VERSION;
+  EXPECT_EQ(screen.RowText(1).substr(18, version.size()), version);
   EXPECT_EQ(screen.RowText(25), kQuestionFooter);
   int wrong = 0;
   for (int row = 1; row <= 25; ++row) {

@@ -93,7 +93,7 @@ TEST(ShellQuotedTest, EveryShellReadsTheWordAsItself) {
 
 TEST(ShellQuotedTest, PlainWordsStayUnquoted) {
   EXPECT_EQ(ShellWord("./torvelin"), "./torvelin");
-  EXPECT_EQ(ShellWord("/opt/games/torvelin-2.34"), "/opt/games/torvelin-2.34");
+  EXPECT_EQ(ShellWord("/opt/games/doom-1.9"), "/opt/games/doom-1.9");
   EXPECT_EQ(ShellWord("/opt/my games/torvelin"), "'/opt/my games/torvelin'");
   EXPECT_EQ(ShellWord(""), "''");
   EXPECT_EQ(ShellWord("/a\nb"), std::nullopt);

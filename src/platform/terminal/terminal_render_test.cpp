@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/terminal/cp437.h"
@@ -130,6 +131,10 @@ struct MonochromeCase {
   const char* name;
   int normalFg, normalBg, highlightFg, highlightBg;
 };
+
+void PrintTo(const MonochromeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalRenderMonochrome : public ::testing::TestWithParam<MonochromeCase> {
  protected:

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -370,6 +371,10 @@ struct CursorShapeCase {
   std::vector<std::string> shapes;  // sent for underline, block, underline and at the end
 };
 
+void PrintTo(const CursorShapeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TerminalCursorShapeTest : public TerminalTest,
                                 public ::testing::WithParamInterface<CursorShapeCase> {};
 
@@ -501,6 +506,10 @@ struct TerminalTypeCase {
   const char* term;
   int status;  // 0: started, 5: refused
 };
+
+void PrintTo(const TerminalTypeCase& c, std::ostream* out) {
+  *out << "TERM=" << c.term;
+}
 
 class TerminalTypeTest : public TerminalTest,
                          public ::testing::WithParamInterface<TerminalTypeCase> {};
