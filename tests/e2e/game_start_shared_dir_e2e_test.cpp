@@ -161,27 +161,25 @@ TEST_P(PlantedSetE2eTest, OnlyTheGamesSwitchesReachTheEngine) {
   const PlantedSetCase& c = GetParam();
   const std::string h = home.string();
   WritePlayersFile(home / "args.txt", "-dumpsubstconfig\n" + h + "/from-args\n");
-  // The words of SET that are not the game's, each as its line names it.
-  const std::vector<std::string> bad = {"-dumpsubstconfig " + h + "/x",
-                                        "-statdump " + h + "/stat.txt",
-                                        "-extraconfig " + h + "/extra.cfg",
-                                        "@" + h + "/args.txt",
-                                        "-response " + h + "/args.txt",
-                                        "@SET",
-                                        "-server",
-                                        "-connect 127.0.0.1",
-                                        "-localsearch",
-                                        "-config " + h + "/my.cfg"};
-  const std::string badArgument = "-record " + h + "/demo";
-  std::string set = "-WARP 3 \r\n";
-  for (std::size_t i = 0; i < bad.size(); ++i) {
-    if (bad[i] == "@SET") {
-      set += "-nosound @SET\r\n";
-    } else {
-      set += bad[i] + "\r\n";
-    }
-    if (i == 2) set += badArgument + "\r\n-SKILL 2 \r\n";
-  }
+  const std::vector<std::string> lines = {"-WARP 3 ",
+                                          "-dumpsubstconfig " + h + "/x",
+                                          "-statdump " + h + "/stat.txt",
+                                          "-record " + h + "/demo",
+                                          "-SKILL 2 ",
+                                          "-extraconfig " + h + "/extra.cfg",
+                                          "@" + h + "/args.txt",
+                                          "-response " + h + "/args.txt",
+                                          "-nosound @SET",
+                                          "-server",
+                                          "-connect 127.0.0.1",
+                                          "-localsearch",
+                                          "-config " + h + "/my.cfg"};
+  // The words of SET that are not the game's, each as its line names them.
+  const std::vector<std::string> notTheGames = {lines[1],  lines[2], lines[5], lines[6],
+                                                lines[7],  "@SET",   lines[9], lines[10],
+                                                lines[11], lines[12]};
+  std::string set;
+  for (const std::string& line : lines) set += line + "\r\n";
   ASSERT_TRUE(Planted([&] {
     std::ofstream out(installation.GameDir() / "SET", std::ios::binary);
     out << set;
@@ -218,16 +216,17 @@ TEST_P(PlantedSetE2eTest, OnlyTheGamesSwitchesReachTheEngine) {
             (std::vector<std::string>{"-warp", "3", "-skill", "2", "-nosound"}));
   EXPECT_EQ(started.begin()->second.find(h), std::string::npos) << started.begin()->second;
 
-  for (const std::string& words : bad) {
+  for (const std::string& left : notTheGames) {
     EXPECT_TRUE(EverShownWrapped(
         session->Screen(),
-        "DOOM2: „" + words + "“ aus SET ist kein Schalter von DOOM II und bleibt weg."))
-        << words << "\n"
+        "DOOM2: „" + left + "“ aus SET ist kein Schalter von DOOM II und bleibt weg."))
+        << left << "\n"
         << session->Screen().Dump();
   }
+  // A switch of the game, but no plain name of the game directory.
   EXPECT_TRUE(EverShownWrapped(
       session->Screen(),
-      "DOOM2: „" + badArgument + "“ aus SET hat keinen gültigen Wert und bleibt weg."))
+      "DOOM2: „" + lines[3] + "“ aus SET hat keinen gültigen Wert und bleibt weg."))
       << session->Screen().Dump();
 
   EXPECT_EQ(TreeState(home), homeBefore);
