@@ -66,7 +66,6 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
       ASSERT_EQ(::chown(own.c_str(), player.uid, player.gid), 0);
       fs::permissions(own, fs::perms(0700));
     }
-    ASSERT_EQ(::chmod(records.c_str(), 0755), 0);
     WritePlayersFile(precious, "the player's own savegame\n");
     // Each stand-in writes its arguments, and the lines of each response file it is given, into
     // a record of its own name.
