@@ -4,7 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-term libvterm-dev
           libgtest-dev libgmock-dev bash ncurses-bin perl coreutils
           # The game's engines and the DOS stand-ins of the tests
-          dosbox nasm chocolate-doom freedoom
+          dosbox nasm chocolate-doom crispy-doom dsda-doom woof-doom freedoom
+          # The game start's peak memory, measured by a test
+          time
           # The shells the hand-over to the shell is tested with
           dash zsh fish util-linux
           # Fuzzing (clang's libFuzzer) and the manual pages' check

@@ -27,6 +27,8 @@ class DoomAlternative {
     std::string pattern = "/tmp/torvelin-alternatives-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     directory_ = pattern;
+    // Readable as /etc/alternatives is, for a program the test runs as another user.
+    std::filesystem::permissions(directory_, std::filesystem::perms(0755));
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(kAlternatives, error)) {
       if (entry.path().filename() == "doom" || !entry.is_symlink()) continue;

@@ -71,7 +71,9 @@ int GameStart::Run(const std::vector<std::string>& argv) {
 
 int GameStart::RunBatchFile(const std::string& batch) {
   if (!IsPlainDosName(batch)) return Refuse(messages::BatchNameWithDirectory(name_, batch));
-  if (!host_.files.CanOpenForReading(batch)) return Refuse(messages::NoBatchFile(name_, batch));
+  if (!host_.files.CanOpenForReading(batch)) {
+    return RefuseUnopened(batch, messages::NoBatchFile(name_, batch));
+  }
   const std::optional<std::string> content = ReadGameFile(batch, kGameFileLimit);
   if (!content) return kNotStarted;
   BatchCommand read = ReadBatchCommand(SplitDosLines(*content));
@@ -93,7 +95,7 @@ int GameStart::Play(const GameCommand& command) {
   if (!host_.files.CanOpenForReading("DOOM2.EXE")) return Refuse(messages::NoGame(name_));
   const std::string responseFile = command.ResponseFile();
   if (!responseFile.empty() && !host_.files.CanOpenForReading(responseFile)) {
-    return Refuse(messages::NoResponseFile(name_, responseFile));
+    return RefuseUnopened(responseFile, messages::NoResponseFile(name_, responseFile));
   }
   const Findings findings = Look();
   const RoadChoice choice = ChooseRoad(findings);
@@ -187,6 +189,20 @@ std::optional<std::string> GameStart::ReadGameFile(const std::string& file, std:
                    << "\n";
     return std::nullopt;
   }
+}
+
+/// A game file that cannot be opened for reading: a pipe or a device in its place is named as
+/// such (reading it would wait or do what the device does), anything else as missing.
+int GameStart::RefuseUnopened(const std::string& file, const std::string& missing) {
+  try {
+    host_.files.ReadUntrusted(file, 0);
+  } catch (const UntrustedFileRefused& refused) {
+    if (refused.why() == UntrustedFileRefused::Why::kNotARegularFile) {
+      return Refuse(messages::NotAPlainFile(name_, file));
+    }
+  } catch (const FileError&) {
+  }
+  return Refuse(missing);
 }
 
 int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& network) {

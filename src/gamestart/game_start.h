@@ -64,6 +64,7 @@ class GameStart {
   void FindEngine();
   bool IsRealIwad(const std::string& path);
   std::optional<std::string> ReadGameFile(const std::string& file, std::size_t maxBytes);
+  int RefuseUnopened(const std::string& file, const std::string& missing);
   int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);

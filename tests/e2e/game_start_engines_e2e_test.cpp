@@ -1,0 +1,221 @@
+// Each engine the game start knows, chosen as the user chooses it (Debian's `doom` alternative),
+// plays the game of SET: the installed DOOM2 runs the real engine headless with Freedoom, and the
+// demo it records (or, where the engine writes none before it quits through its menu, its own
+// report of the level) shows the level and skill of SET. A switch of SET the engine lacks is left
+// out with a line, and the engine plays on without an argument error.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_installation.h"
+#include "e2e/game_start_checks.h"
+#include "e2e/installed_game_start.h"
+#include "e2e/pty_session.h"
+
+namespace torvelin::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// As torvelin writes it. -MAXDEMO 1 ends a recording after about 1 KB where the engine keeps
+/// to the demo size; -NOMOUSE and -MAXDEMO are each lacked by one engine.
+constexpr char kSet[] =
+    "-WARP 7 \r\n-SKILL 4 \r\n-NOSOUND\r\n-NOMOUSE\r\n-RECORD E7\r\n-MAXDEMO 1 \r\n";
+constexpr char kDemo[] = "E7.lmp";
+
+/// The demo header's layout, as each engine writes it.
+enum class Header {
+  kVanilla,  // version 109, skill - 1, episode, map, ...
+  kMbf21,    // version 221, "\x1d" "MBF" "\xe6", a compatibility byte, skill - 1, episode, map
+  kNone,     // written only when the engine quits through its menu or its demo key
+};
+
+struct EngineCase {
+  const char* engine;
+  bool endsByItself;    // keeps to -MAXDEMO; the others are ended with SIGTERM to the game start
+  const char* playing;  // what the engine prints once the level is set up or being set up
+  Header header;
+  const char* lacked;  // the line about the switch it lacks, or nothing
+};
+
+void PrintTo(const EngineCase& c, std::ostream* out) {
+  *out << c.engine;
+}
+
+/// What engines print when they refuse an argument the game start gave them.
+constexpr const char* kArgumentErrors[] = {
+    "Unknown command line option", "No such option",        "does not take an argument",
+    "takes only one argument",     "No such response file", "must specify a compatibility level",
+};
+
+/// Whether the main thread of `pid` sleeps between tics: the game loop runs.
+bool SleepsBetweenTics(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(in >> number) &&
+         (number == SYS_clock_nanosleep || number == SYS_nanosleep);
+}
+
+/// The engine's arguments with the response files it was given read in: the words it plays.
+std::vector<std::string> PlayedWords(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::vector<std::string> words;
+  std::string word;
+  std::getline(in, word, '\0');  // the program
+  while (std::getline(in, word, '\0')) {
+    if (word.empty() || word.front() != '@') {
+      words.push_back(word);
+      continue;
+    }
+    std::ifstream file(word.substr(1));
+    for (std::string line; std::getline(file, line);) words.push_back(line);
+  }
+  return words;
+}
+
+bool HoldsInOrder(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+  return std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
+class EngineE2eTest : public ::testing::TestWithParam<EngineCase> {
+ protected:
+  void SetUp() override {
+    const std::string engine = GetParam().engine;
+    if (!fs::exists("/usr/games/" + engine)) {
+      GTEST_SKIP() << engine << " is not installed (scripts/install-packages.sh installs it)";
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
+    ASSERT_TRUE(InstallProject(installation.Root()));
+    fs::create_directories(home);
+    fs::create_directories(scratch);
+    installation.WriteGameFile("SET", kSet);
+  }
+
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.doomAlternative = GetParam().engine;
+    options.workingDirectory = installation.GameDir().string();
+    options.environment = {
+        {"PATH", (installation.Root() / "bin").string() + ":/usr/bin:/bin"},
+        {"SDL_VIDEODRIVER", "dummy"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"DISPLAY", ""},
+        {"WAYLAND_DISPLAY", ""},
+        {"HOME", home.string()},
+        {"XDG_DATA_HOME", (home / "data").string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"TMPDIR", scratch.string()},
+    };
+    return options;
+  }
+
+  GameInstallation installation;
+  const fs::path home = installation.Root() / "home";
+  const fs::path scratch = installation.Root() / "tmp";
+};
+
+TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
+  const EngineCase& c = GetParam();
+  PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, Options());
+  std::optional<pid_t> engine;
+  ASSERT_TRUE(KeepReadingUntil(
+      session, [&] { return (engine = StartedProgram(session.Pid())).has_value(); },
+      Timeout{20000}))
+      << "the game start started no engine\n"
+      << session.Screen().Dump();
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(*engine) + "/exe", error),
+            fs::path("/usr/games") / c.engine);
+  const std::vector<std::string> words = PlayedWords(*engine);
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}, {"-record", "E7"}}) {
+    EXPECT_TRUE(HoldsInOrder(words, run)) << run[0] << " not among the engine's words";
+  }
+
+  if (c.endsByItself) {
+    ASSERT_TRUE(session.WaitForExit(kEngineTimeout)) << "the engine did not end by itself\n"
+                                                     << session.Screen().Dump();
+  } else {
+    ASSERT_TRUE(
+        session.WatchUntil([&] { return EverShown(session.Screen(), c.playing); }, Timeout{20000}))
+        << "no \"" << c.playing << "\" from " << c.engine << "\n"
+        << session.Screen().Dump();
+    ASSERT_TRUE(KeepReadingUntil(
+        session, [&] { return SleepsBetweenTics(*engine); }, Timeout{20000}))
+        << c.engine << " never waited for its next tic";
+    // The game start passes the end on to the engine, which writes its demo as it goes.
+    ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(session.WaitForExit(Timeout{15000})) << "the game start did not end after SIGTERM\n"
+                                                     << session.Screen().Dump();
+  }
+
+  EXPECT_TRUE(EverShown(session.Screen(), c.playing)) << session.Screen().Dump();
+  for (const char* refused : kArgumentErrors) {
+    EXPECT_FALSE(EverShown(session.Screen(), refused)) << refused << "\n"
+                                                       << session.Screen().Dump();
+  }
+  if (c.lacked != nullptr) {
+    EXPECT_TRUE(EverShownWrapped(session.Screen(), c.lacked)) << session.Screen().Dump();
+  } else {
+    EXPECT_FALSE(EverShown(session.Screen(), " kennt „")) << session.Screen().Dump();
+  }
+
+  const fs::path demo = installation.GameDir() / kDemo;
+  const std::string header = FileContent(demo);
+  switch (c.header) {
+    case Header::kVanilla:
+      ASSERT_GE(header.size(), 4u) << "no demo " << demo;
+      EXPECT_EQ(header[0], 109);
+      EXPECT_EQ(header[1], 3);  // -SKILL 4
+      EXPECT_EQ(header[2], 1);  // DOOM II has no episodes
+      EXPECT_EQ(header[3], 7);
+      break;
+    case Header::kMbf21:
+      ASSERT_GE(header.size(), 10u) << "no demo " << demo;
+      EXPECT_EQ(static_cast<unsigned char>(header[0]), 221);
+      EXPECT_EQ(header.substr(1, 4),
+                "\x1d"
+                "MBF");
+      EXPECT_EQ(header[7], 3);
+      EXPECT_EQ(header[8], 1);
+      EXPECT_EQ(header[9], 7);
+      break;
+    case Header::kNone:
+      break;
+  }
+  // The private directory with the switches and the configuration's copy went with the game.
+  EXPECT_TRUE(fs::is_empty(scratch)) << fs::directory_iterator(scratch)->path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, EngineE2eTest,
+    ::testing::Values(
+        EngineCase{"chocolate-doom", true, "startmap: 7", Header::kVanilla, nullptr},
+        EngineCase{"crispy-doom", false, "P_SetupLevel: MAP07 (freedoom2.wad) Hard", Header::kNone,
+                   nullptr},
+        // It says nothing of the level; the game loop's first wait follows the level's set-up.
+        EngineCase{"dsda-doom", false, "Using data file directory", Header::kVanilla,
+                   "DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg."},
+        EngineCase{"woof", false, "P_SetupLevel: MAP07", Header::kMbf21,
+                   "DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg."}),
+    [](const ::testing::TestParamInfo<EngineCase>& info) {
+      std::string name;
+      for (const char* p = info.param.engine; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace torvelin::e2e
