@@ -26,6 +26,7 @@
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
+#include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
 #include "gamestart/engines.h"
 #include "gamestart/road.h"
@@ -100,12 +101,7 @@ class InstalledGame : public ::testing::Test {
   InstalledGame() : installation(kGameDirName) {}
 
   void SetUp() override {
-    PtySession install({TORVELIN_CMAKE_COMMAND, "--install", TORVELIN_BUILD_DIR, "--prefix",
-                        installation.Root().string()});
-    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
-    for (const char* name : {"DOOM2", "SERSETUP", "IPXSETUP"}) {
-      ASSERT_EQ(fs::read_symlink(Bin() / name), "torvelin-start") << name;
-    }
+    ASSERT_TRUE(InstallProject(installation.Root()));
     const BlockValues block = installation.DefaultBlock();
     sample::InstallPatchedProgram(Bin() / "torvelin", Bin() / "torvelin", block.gameDir,
                                   block.launcherDir);
@@ -120,17 +116,8 @@ class InstalledGame : public ::testing::Test {
   std::unique_ptr<PtySession> StartBash() {
     BashOptions options;
     options.session.workingDirectory = installation.Root().string();
-    options.session.environment = {
-        {"PATH", Bin().string() + ":/usr/local/bin:/usr/bin:/bin"},
-        {"SDL_VIDEODRIVER", "dummy"},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"DISPLAY", ""},
-        {"WAYLAND_DISPLAY", ""},
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"TMPDIR", scratch.string()},
-    };
+    options.session.environment =
+        HeadlessPlayer(Bin().string() + ":/usr/local/bin:/usr/bin:/bin", home, scratch);
     return StartInteractiveBash(options);
   }
 

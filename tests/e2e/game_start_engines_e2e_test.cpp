@@ -106,17 +106,8 @@ class EngineE2eTest : public ::testing::TestWithParam<EngineCase> {
     SessionOptions options;
     options.doomAlternative = GetParam().engine;
     options.workingDirectory = installation.GameDir().string();
-    options.environment = {
-        {"PATH", (installation.Root() / "bin").string() + ":/usr/bin:/bin"},
-        {"SDL_VIDEODRIVER", "dummy"},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"DISPLAY", ""},
-        {"WAYLAND_DISPLAY", ""},
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"TMPDIR", scratch.string()},
-    };
+    options.environment =
+        HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
     return options;
   }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e/pty_session.h"
 
@@ -36,6 +38,25 @@ inline ::testing::AssertionResult InstallProject(const std::filesystem::path& pr
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+/// The environment of a player in a headless session: `path` as PATH, SDL's dummy drivers and
+/// no display, and a home (with its data and configuration directories) and a TMPDIR of the
+/// test's own, so an engine writes nothing outside the test.
+inline std::vector<std::pair<std::string, std::string>> HeadlessPlayer(
+    const std::string& path, const std::filesystem::path& home,
+    const std::filesystem::path& scratch) {
+  return {
+      {"PATH", path},
+      {"SDL_VIDEODRIVER", "dummy"},
+      {"SDL_AUDIODRIVER", "dummy"},
+      {"DISPLAY", ""},
+      {"WAYLAND_DISPLAY", ""},
+      {"HOME", home.string()},
+      {"XDG_DATA_HOME", (home / "data").string()},
+      {"XDG_CONFIG_HOME", (home / "config").string()},
+      {"TMPDIR", scratch.string()},
+  };
 }
 
 /// Whether any screen shown so far held `text`, read across the rows as the terminal wrapped

@@ -14,6 +14,7 @@
 #include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
+#include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
@@ -43,9 +44,7 @@ std::map<std::string, std::string> DirectoryState(const fs::path& directory) {
 class PrepareE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PtySession install({TORVELIN_CMAKE_COMMAND, "--install", TORVELIN_BUILD_DIR, "--prefix",
-                        root.Path().string()});
-    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+    ASSERT_TRUE(InstallProject(root.Path()));
     fs::create_directories(home);
     fs::create_directories(scratch);
   }
@@ -100,17 +99,8 @@ TEST_F(PrepareE2eTest, FromFreedoomAloneTorvelinPlaysTheDirectoryToARecordedDemo
 
   BashOptions options;
   options.session.workingDirectory = root.Path().string();
-  options.session.environment = {
-      {"PATH", Bin().string() + ":/usr/local/bin:/usr/bin:/bin"},
-      {"SDL_VIDEODRIVER", "dummy"},
-      {"SDL_AUDIODRIVER", "dummy"},
-      {"DISPLAY", ""},
-      {"WAYLAND_DISPLAY", ""},
-      {"HOME", home.string()},
-      {"XDG_DATA_HOME", (home / "data").string()},
-      {"XDG_CONFIG_HOME", (home / "config").string()},
-      {"TMPDIR", scratch.string()},
-  };
+  options.session.environment =
+      HeadlessPlayer(Bin().string() + ":/usr/local/bin:/usr/bin:/bin", home, scratch);
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
