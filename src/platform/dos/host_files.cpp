@@ -17,41 +17,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/file_descriptors.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin {
 namespace {
 
-/// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  /// Closes now and reports the result (a delayed write error shows here).
-  int Close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-/// `shown`: the file as the message names it (UTF-8).
-[[noreturn]] void ThrowFileError(std::string shown, int error) {
-  // The message reaches the terminal: a control character in the path (an escape sequence,
-  // say) is shown as "?" instead of acting on it.
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  throw FileError(shown, std::strerror(error));
-}
+using file_descriptors::Fd;
+using file_descriptors::ThrowFileError;
+using file_descriptors::WriteAll;
 
 bool HasDrivePrefix(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
@@ -179,18 +153,6 @@ int ReadToEnd(int fd, std::string& content, std::size_t maxBytes) {
     content.append(buffer, static_cast<std::size_t>(got));
     if (content.size() > maxBytes) return EFBIG;
   }
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 bool WriteAllAt(int fd, std::string_view content, std::uint64_t offset) {
@@ -535,16 +497,8 @@ std::string HostFiles::ReadBytes(const std::string& path, std::uint64_t position
   if (position == 0) Fail(path, EINVAL);
   Fd fd(OpenForReading(*this, path));
   std::string bytes(count, '\0');
-  std::size_t done = 0;
-  while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
-    ssize_t got = ::pread(fd.get(), bytes.data() + done, count - done,
-                          static_cast<off_t>(position - 1 + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(path, errno);
-    }
-    if (got == 0) break;  // the end: the rest stays zero
-    done += static_cast<std::size_t>(got);
+  if (int error = file_descriptors::ReadAt(fd.get(), position, bytes); error != 0) {
+    Fail(path, error);
   }
   return bytes;
 }

@@ -11,43 +11,17 @@
 #include <string_view>
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/file_descriptors.h"
 
 namespace torvelin {
 namespace {
 
-/// The message reaches the terminal: a control character in the path is shown as "?".
-[[noreturn]] void Fail(std::string path, int error) {
-  for (char& c : path) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  throw FileError(path + ": " + std::strerror(error));
+[[noreturn]] void Fail(const std::string& path, int error) {
+  file_descriptors::ThrowFileError(path, error);
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+using file_descriptors::Fd;
+using file_descriptors::WriteAll;
 
 }  // namespace
 
@@ -105,16 +79,8 @@ std::string HostNativeFiles::ReadBytes(const std::string& path, std::uint64_t po
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) Fail(path, errno);
   std::string bytes(count, '\0');
-  std::size_t done = 0;
-  while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
-    ssize_t got = ::pread(fd.get(), bytes.data() + done, count - done,
-                          static_cast<off_t>(position - 1 + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(path, errno);
-    }
-    if (got == 0) break;  // the end: the rest stays zero
-    done += static_cast<std::size_t>(got);
+  if (int error = file_descriptors::ReadAt(fd.get(), position, bytes); error != 0) {
+    Fail(path, error);
   }
   return bytes;
 }
