@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,19 @@ inline std::string ScreenText(const VirtualTerminal& screen) {
 inline std::string FileContent(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Every entry of a directory by name: a file's content, or a link's target (so a large IWAD
+/// linked in is not read).
+inline std::map<std::string, std::string> DirectoryState(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> state;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    state[name] = entry.is_symlink()
+                      ? "link to " + std::filesystem::read_symlink(entry.path()).string()
+                      : FileContent(entry.path());
+  }
+  return state;
 }
 
 /// Reads the session's output until the file `path` exists and is not empty.

@@ -58,18 +58,6 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-/// Every entry of a directory by name: a file's content, or a link's target (so a large IWAD
-/// linked in is not read).
-std::map<std::string, std::string> DirectoryState(const fs::path& directory) {
-  std::map<std::string, std::string> state;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    state[name] = entry.is_symlink() ? "link to " + fs::read_symlink(entry.path()).string()
-                                     : FileContent(entry.path());
-  }
-  return state;
-}
-
 /// DOSBox and every engine the game start knows, as stand-ins are made for them.
 std::vector<std::string> StandInPrograms() {
   std::vector<std::string> programs = {std::string(gamestart::kDosbox.program)};

@@ -28,17 +28,6 @@ using namespace prompts;
 
 constexpr char kFreedoom[] = "/usr/share/games/doom/freedoom2.wad";
 
-/// Every entry of a directory by name: a file's content, or a link's target.
-std::map<std::string, std::string> DirectoryState(const fs::path& directory) {
-  std::map<std::string, std::string> state;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    state[name] = entry.is_symlink() ? "link to " + fs::read_symlink(entry.path()).string()
-                                     : FileContent(entry.path());
-  }
-  return state;
-}
-
 /// The project installed with `cmake --install` into a fresh root, where bin/ holds torvelin,
 /// torvelin-start and its links.
 class PrepareE2eTest : public ::testing::Test {
