@@ -401,10 +401,7 @@ TEST_F(ChatMacroE2eTest, OtherSeparatorsAreListedWholeAndSavedAsTheyWere) {
 // gets it.
 TEST_F(ChatMacroE2eTest, TheKeyEndingTheNoMacroMessageNeverReachesTheShell) {
   installation.WriteGameFile("DEFAULT.CFG", "mouse_sensitivity\t\t5\r\nuse_joystick\t\t0\r\n");
-  BashOptions options;
-  options.pathFront = {installation.LauncherDir().string()};
-  options.session.workingDirectory = installation.Root().string();
-  auto bash = StartInteractiveBash(options);
+  auto bash = installation.StartBash();
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
   ASSERT_TRUE(Answer(*bash, ToTheChatMacroEditor()));

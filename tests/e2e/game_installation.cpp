@@ -111,4 +111,11 @@ std::unique_ptr<PtySession> GameInstallation::Start(const std::vector<std::strin
   return std::make_unique<PtySession>(argv, options);
 }
 
+std::unique_ptr<PtySession> GameInstallation::StartBash() const {
+  BashOptions options;
+  options.pathFront = {LauncherDir().string()};
+  options.session.workingDirectory = Root().string();
+  return StartInteractiveBash(options);
+}
+
 }  // namespace torvelin::e2e

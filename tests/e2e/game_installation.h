@@ -68,6 +68,9 @@ class GameInstallation {
   /// Starts the program copy with `arguments` in the temporary root.
   std::unique_ptr<PtySession> Start(const std::vector<std::string>& arguments = {},
                                     SessionOptions options = {}) const;
+  /// An interactive bash in the temporary root with the program's own directory first on PATH,
+  /// waiting at its prompt; nullptr (with a failure recorded) when the prompt does not come.
+  std::unique_ptr<PtySession> StartBash() const;
 
  private:
   TemporaryDirectory root_;

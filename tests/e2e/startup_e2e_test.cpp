@@ -224,10 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignalE2eTest,
 
 // Ctrl-C breaks off the whole command line, as for any program killed by it.
 TEST_F(StartupE2eTest, CtrlCStopsTheShellFromRunningWhatWasChainedBehind) {
-  BashOptions options;
-  options.pathFront = {installation.LauncherDir().string()};
-  options.session.workingDirectory = installation.Root().string();
-  auto bash = StartInteractiveBash(options);
+  auto bash = installation.StartBash();
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin; echo chained-$((6*7))");
   ASSERT_TRUE(bash->WaitForPrompt(kGameTypePrompt)) << bash->Screen().Dump();
@@ -333,10 +330,7 @@ TEST_F(StartupE2eTest, NoColorSendsNoColour) {
 // The shell's prompt follows the program's last screen at its cursor; below it nothing of that
 // screen is left (the footer on row 25 least of all).
 TEST_F(StartupE2eTest, AfterCtrlCTheRowsBelowTheShellPromptAreClear) {
-  BashOptions options;
-  options.pathFront = {installation.LauncherDir().string()};
-  options.session.workingDirectory = installation.Root().string();
-  auto bash = StartInteractiveBash(options);
+  auto bash = installation.StartBash();
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
   ASSERT_TRUE(bash->WaitForPrompt(kGameTypePrompt)) << bash->Screen().Dump();
