@@ -7,7 +7,8 @@ add_executable(torvelin_demo_install EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/
 target_include_directories(torvelin_demo_install PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(torvelin_demo_install PRIVATE torvelin_core torvelin_gamestart)
 target_compile_definitions(torvelin_demo_install PRIVATE
-    TORVELIN_SHELL_FUNCTION="${CMAKE_SOURCE_DIR}/shell/torvelin.bash")
+    TORVELIN_SHELL_FUNCTION="${CMAKE_SOURCE_DIR}/shell/torvelin.bash"
+    TORVELIN_DEMO_SAVEGAMES="${CMAKE_SOURCE_DIR}/tools/savegames")
 
 set(TORVELIN_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 set(_torvelin_demo_commands

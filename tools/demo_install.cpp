@@ -76,8 +76,13 @@ void MakeGameDirectory(const fs::path& gameDir) {
                 torvelin::Cp437("Platzhalter für ") + file + " der Demo-Installation\r\n");
     }
   }
-  WriteFile(gameDir / "doomsav0.dsg", torvelin::sample::SavegameFile("KAPITEL 1 - BASIS"));
-  WriteFile(gameDir / "doomsav2.dsg", torvelin::sample::SavegameFile("LEVEL 7 MIT BFG"));
+  // Real savegames of Freedoom, the IWAD the demo plays, saved once in chocolate-doom (MAP01 and
+  // MAP07, "Hurt me plenty"), so choosing one in the list plays it.
+  for (const char* savegame : {"doomsav0.dsg", "doomsav2.dsg"}) {
+    std::filesystem::copy_file(std::filesystem::path(TORVELIN_DEMO_SAVEGAMES) / savegame,
+                               gameDir / savegame,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 std::string ShellQuoted(const std::string& text) {

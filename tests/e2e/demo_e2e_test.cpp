@@ -18,6 +18,7 @@
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/pty_session.h"
+#include "gamestart/game_switches.h"
 #include "prompts.h"
 
 namespace torvelin::e2e {
@@ -77,6 +78,18 @@ TEST_F(DemoE2eTest, CopyCarriesItsBlockOnceInItsLastTenthPointingAtTheDemo) {
   };
   EXPECT_EQ(field(kGameDirOffset), (demo / "doom2").string() + "/");
   EXPECT_EQ(field(kLauncherDirOffset), (demo / "bin").string() + "/");
+}
+
+// The two savegames of the list are real ones of the demo's IWAD: the game start hands them
+// to the engine instead of refusing them as another layout.
+TEST_F(DemoE2eTest, SavegamesAreOnesTheEngineLoads) {
+  const std::pair<const char*, std::string> savegames[] = {{"doomsav0.dsg", "KAPITEL 1 - BASIS"},
+                                                           {"doomsav2.dsg", "LEVEL 7 MIT BFG"}};
+  for (const auto& [name, description] : savegames) {
+    const std::string bytes = FileContent(demo / "doom2" / name);
+    EXPECT_TRUE(gamestart::IsVanillaSavegame(bytes)) << name;
+    EXPECT_EQ(bytes.substr(0, bytes.find('\0')), description) << name;
+  }
 }
 
 TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {

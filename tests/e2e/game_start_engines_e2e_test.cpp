@@ -119,15 +119,22 @@ class EngineE2eTest : public ::testing::TestWithParam<EngineCase> {
 TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
   const EngineCase& c = GetParam();
   PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, Options());
+  // The program started is looked at until it is the engine: a look that falls between the
+  // fork and the exec sees the game start itself.
+  const fs::path expected = fs::path("/usr/games") / c.engine;
   std::optional<pid_t> engine;
+  fs::path seen;
   ASSERT_TRUE(KeepReadingUntil(
-      session, [&] { return (engine = StartedProgram(session.Pid())).has_value(); },
+      session,
+      [&] {
+        engine = StartedProgram(session.Pid());
+        std::error_code error;
+        if (engine) seen = fs::read_symlink("/proc/" + std::to_string(*engine) + "/exe", error);
+        return engine && seen == expected;
+      },
       Timeout{20000}))
-      << "the game start started no engine\n"
+      << "the game start started no " << expected << (seen.empty() ? "" : ", but ") << seen << "\n"
       << session.Screen().Dump();
-  std::error_code error;
-  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(*engine) + "/exe", error),
-            fs::path("/usr/games") / c.engine);
   const std::vector<std::string> words = PlayedWords(*engine);
   for (const std::vector<std::string>& run :
        {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}, {"-record", "E7"}}) {

@@ -81,6 +81,7 @@ inline std::optional<pid_t> StartedProgram(pid_t parent) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path own = fs::read_symlink("/proc/" + std::to_string(parent) + "/exe", error);
+  if (error) return std::nullopt;  // gone, or not to be told apart from its children
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
