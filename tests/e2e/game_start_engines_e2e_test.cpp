@@ -150,7 +150,7 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
         << "no \"" << c.playing << "\" from " << c.engine << "\n"
         << session.Screen().Dump();
     ASSERT_TRUE(KeepReadingUntil(
-        session, [&] { return SleepsBetweenTics(*engine); }, Timeout{20000}))
+        session, [&] { return SleepsBetweenTics(*engine); }, kEngineTimeout))
         << c.engine << " never waited for its next tic";
     // The game start passes the end on to the engine, which writes its demo as it goes.
     ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
