@@ -4,6 +4,7 @@
 #include "gamestart/dosbox_road.h"
 #include "gamestart/game_files.h"
 #include "gamestart/game_switches.h"
+#include "gamestart/joined.h"
 #include "gamestart/messages.h"
 #include "gamestart/partner_question.h"
 #include "gamestart/prepare.h"
@@ -16,12 +17,6 @@ namespace {
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-  std::string joined;
-  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
-  return joined;
 }
 
 /// The private directory of one start, removed with everything in it (the link to the game

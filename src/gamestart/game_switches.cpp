@@ -5,22 +5,17 @@
 #include <charconv>
 
 #include "gamestart/game_command.h"
+#include "gamestart/joined.h"
+#include "gamestart/network_game.h"
 
 namespace torvelin::gamestart {
 namespace {
 
 using enum SwitchArgument;
 
-bool SameName(std::string_view word, std::string_view name) {
-  return word.size() == name.size() &&
-         std::equal(word.begin(), word.end(), name.begin(), [](unsigned char a, unsigned char b) {
-           return std::toupper(a) == std::toupper(b);
-         });
-}
-
 const GameSwitch* FindGameSwitch(std::string_view word) {
   for (const GameSwitch& entry : GameSwitchTable()) {
-    if (SameName(word, entry.name)) return &entry;
+    if (SameSwitch(word, entry.name)) return &entry;
   }
   return nullptr;
 }
@@ -41,10 +36,9 @@ std::optional<int> Number(const std::string& word, const GameSwitch& entry) {
   return value;
 }
 
-std::string Joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
-  std::string joined;
-  for (std::size_t i = from; i < to; ++i) joined += (i == from ? "" : " ") + words[i];
-  return joined;
+// Words `from` up to `to` of SET, as a left-out entry names them.
+std::string JoinedRun(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
+  return Joined(std::span(words).subspan(from, to - from));
 }
 
 std::string Lower(std::string_view text) {
@@ -113,7 +107,7 @@ GameSwitches ReadGameSwitches(const std::vector<std::string>& words) {
     if (entry == nullptr) {
       // An "@FILE" stands alone; anything else takes its arguments with it.
       if (words[start].front() == '@') end = i;
-      read.leftOut.push_back({Joined(words, start, end), LeftOutReason::kNotTheGames});
+      read.leftOut.push_back({JoinedRun(words, start, end), LeftOutReason::kNotTheGames});
       i = end;
       continue;
     }
@@ -155,13 +149,13 @@ GameSwitches ReadGameSwitches(const std::vector<std::string>& words) {
         break;
     }
     if (!good) {
-      read.leftOut.push_back({Joined(words, start, i), LeftOutReason::kBadArgument});
+      read.leftOut.push_back({JoinedRun(words, start, i), LeftOutReason::kBadArgument});
     } else if (entry->argument != kNetwork && entry->argument != kNetworkValue) {
       read.passed.push_back(std::move(passed));
     }
     // Words after the arguments a switch takes are stray.
     if (i < end) {
-      read.leftOut.push_back({Joined(words, i, end), LeftOutReason::kNotTheGames});
+      read.leftOut.push_back({JoinedRun(words, i, end), LeftOutReason::kNotTheGames});
       i = end;
     }
   }
@@ -178,7 +172,7 @@ std::vector<std::string> EngineSwitchWords(
     if (std::find(engine.lacks.begin(), engine.lacks.end(), name) != engine.lacks.end()) {
       std::vector<std::string> shown = {std::string(name)};
       shown.insert(shown.end(), passed.arguments.begin(), passed.arguments.end());
-      switches.leftOut.push_back({Joined(shown, 0, shown.size()), LeftOutReason::kEngineLacks});
+      switches.leftOut.push_back({Joined(shown), LeftOutReason::kEngineLacks});
       continue;
     }
     words.push_back(Lower(name));

@@ -21,13 +21,6 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool SameSwitch(std::string_view word, std::string_view name) {
-  return word.size() == name.size() &&
-         std::equal(word.begin(), word.end(), name.begin(), [](unsigned char a, unsigned char b) {
-           return std::toupper(a) == std::toupper(b);
-         });
-}
-
 // The drivers take the first occurrence of a switch, and its value from the word after it.
 std::optional<std::size_t> FindSwitch(const std::vector<std::string>& words,
                                       std::string_view name) {
@@ -237,6 +230,13 @@ std::uint16_t PortOr(const HostAndPort& address) {
 }
 
 }  // namespace
+
+bool SameSwitch(std::string_view word, std::string_view name) {
+  return word.size() == name.size() &&
+         std::equal(word.begin(), word.end(), name.begin(), [](unsigned char a, unsigned char b) {
+           return std::toupper(a) == std::toupper(b);
+         });
+}
 
 std::vector<std::string> SplitResponseWords(std::string_view text) {
   std::vector<std::string> words;

@@ -18,6 +18,10 @@ enum class GameRole { Doom2, SerialSetup, IpxSetup };
 /// the blank and at every byte above "z" (so line ends, tabs and umlauts all separate words).
 std::vector<std::string> SplitResponseWords(std::string_view text);
 
+/// Whether a word of a response file is the switch `name`: compared without regard to case, as
+/// the game and its drivers do.
+bool SameSwitch(std::string_view word, std::string_view name);
+
 /// The port both engines use for the waiting side when nobody names one. Above 1024, so no
 /// privileges are needed (DOSBox's own default, 23, is reserved for root).
 inline constexpr std::uint16_t kDefaultNetworkPort = 2342;

@@ -7,8 +7,10 @@
 #include "gamestart/default_config.h"
 #include "gamestart/game_files.h"
 #include "gamestart/game_start.h"
+#include "gamestart/joined.h"
 #include "gamestart/messages.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/host_files.h"
 
 namespace torvelin::gamestart {
 namespace {
@@ -42,23 +44,8 @@ constexpr std::string_view kPlaceholderModemFile =
     "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
     "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
 
-bool SameAsciiNameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::string Child(const std::string& directory, std::string_view name) {
   return (directory == "/" ? "" : directory) + "/" + std::string(name);
-}
-
-std::string Joined(const std::vector<std::string>& texts, std::string_view between) {
-  std::string joined;
-  for (const std::string& text : texts) {
-    if (!joined.empty()) joined += between;
-    joined += text;
-  }
-  return joined;
 }
 
 class Preparation {
@@ -96,7 +83,7 @@ class Preparation {
     std::vector<GameFile> missing;
     for (const GameFile& file : kGameFiles) {
       const bool there = std::any_of(present.begin(), present.end(), [&](const std::string& n) {
-        return SameAsciiNameIgnoringCase(n, file.name);
+        return SameNameIgnoringCase(n, file.name);
       });
       if (there) {
         kept_.emplace_back(file.name);
@@ -154,7 +141,7 @@ class Preparation {
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
-          if (!SameAsciiNameIgnoringCase(name, wanted)) continue;
+          if (!SameNameIgnoringCase(name, wanted)) continue;
           const std::string path = Child(directory, name);
           if (IsIwad(path)) return path;
           host_.messages << messages::PrepareIwadPassedOver(name_, path) << "\n";
