@@ -132,13 +132,21 @@ for language in C de; do
 done
 
 # The installed torvelin runs from its block as built for the package: at its first start it knows
-# /usr/games as its own directory and asks only for the game directory.
+# /usr/games as its own directory and asks only for the game directory. The answer goes into the
+# user's own copy of the program; the installed files stay as dpkg put them.
 tool=$(find "$source_dir" -name torvelin_config_block -type f -perm -u+x | head -n 1)
 [ -n "$tool" ] || fail "the package build has no torvelin_config_block"
 "$tool" check /usr/games/torvelin || fail "the installed torvelin's configuration block is broken"
+mkdir "$scratch/home" "$scratch/doom2"
+for file in DOOM2.EXE DOOM2.WAD IPXSETUP.EXE SERSETUP.EXE DEFAULT.CFG SETUP.EXE MODEM.NUM \
+            MODEM.STR MODEM.CFG; do
+  : >"$scratch/doom2/$file"
+done
+copy="$scratch/home/.local/share/torvelin/torvelin-$upstream"
 mkfifo "$scratch/keys"
-(cd "$scratch" && TERM=xterm exec script -qfec "stty rows 25 cols 80; exec /usr/games/torvelin" \
-   "$scratch/screen" <"$scratch/keys" >/dev/null 2>&1) &
+(cd "$scratch" && TERM=xterm HOME="$scratch/home" exec env -u XDG_DATA_HOME script -qfec \
+   "stty rows 25 cols 80; exec /usr/games/torvelin" "$scratch/screen" <"$scratch/keys" \
+   >/dev/null 2>&1) &
 session=$!
 exec 3>"$scratch/keys"
 asked=false
@@ -147,6 +155,11 @@ for _ in $(seq 200); do
     asked=true
     break
   fi
+  sleep 0.1
+done
+$asked && printf '%s\r' "$scratch/doom2" >&3
+for _ in $(seq 100); do
+  [ -f "$copy" ] && grep -q "wird eingetragen" "$scratch/screen" && break
   sleep 0.1
 done
 printf '\003' >&3
@@ -164,6 +177,11 @@ fi
 if grep -q "TORVELIN.EXE" "$scratch/screen"; then
   fail "the installed torvelin does not know /usr/games as its own directory"
 fi
+[ -f "$copy" ] || fail "the game directory answered made no copy $copy"
+"$tool" check "$copy" || fail "the user's copy $copy has a broken configuration block"
+grep -qF "$scratch/doom2/" "$copy" || fail "the user's copy $copy does not hold the game directory"
+verified=$(dpkg --verify torvelin 2>&1) || true
+[ -z "$verified" ] || fail "dpkg --verify torvelin after a user's change: $verified"
 set +e
 (cd "$scratch" && /usr/games/torvelin-start >"$scratch/usage" 2>&1)
 status=$?

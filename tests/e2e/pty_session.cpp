@@ -572,8 +572,9 @@ std::unique_ptr<PtySession> StartInteractiveBash(const BashOptions& options) {
   session.environment.insert(
       session.environment.begin(),
       {{"PS1", options.prompt}, {"PATH", path}, {"HISTFILE", "/dev/null"}, {"PROMPT_COMMAND", ""}});
-  auto bash = std::make_unique<PtySession>(
-      std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}, session);
+  std::vector<std::string> argv = options.wrapper;
+  argv.insert(argv.end(), {"bash", "--norc", "--noprofile", "-i"});
+  auto bash = std::make_unique<PtySession>(argv, session);
   if (!bash->WaitForScreenContaining(options.prompt)) {
     ADD_FAILURE() << "bash showed no prompt:\n" << bash->Screen().Dump();
     return nullptr;

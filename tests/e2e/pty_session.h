@@ -138,6 +138,8 @@ struct BashOptions {
   std::string prompt = "E2E$ ";
   std::vector<std::string> pathFront;
   SessionOptions session;
+  /// Words that run bash (setpriv, to be another user); empty: bash itself.
+  std::vector<std::string> wrapper;
 };
 /// Starts `bash --norc --noprofile -i` and waits for its first prompt; nullptr (with a test
 /// failure recorded) when the prompt does not come.

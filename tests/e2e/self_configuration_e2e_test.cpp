@@ -4,6 +4,8 @@
 // keystrokes the program stores in the terminal's input queue.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
 #include "sample_installation.h"
+#include "test_users.h"
+#include "version.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -191,6 +195,82 @@ std::vector<std::string> CommandsTheShellRan(PtySession& shell, const fs::path& 
 std::vector<std::string> Confirmation(const std::string& shownDirectory) {
   return {"", "Das Verzeichnis " + UpperCaseAtoZ(shownDirectory) + " wird eingetragen.", "",
           "Bitte warten..."};
+}
+
+// An installation for every user: the program's file is root's, and each user's first change
+// makes a copy of their own (in XDG_DATA_HOME, else ~/.local/share) that the installed program
+// starts from then on, restarted through the shell function.
+TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDirectory) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  GameInstallation first("d1");
+  GameInstallation second("d2");
+  const fs::path prefix = first.Root() / "prefix";
+  {
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+  }
+  const fs::path program = prefix / "bin" / "torvelin";
+  const std::string installed = ReadFile(program);
+
+  struct Player {
+    const testing::TestUsers::User& user;
+    const GameInstallation& installation;
+    bool xdgDataHome;
+  };
+  for (const Player& player :
+       {Player{users.First(), first, true}, Player{users.Second(), second, false}}) {
+    const fs::path home = player.installation.Root() / "home";
+    for (const fs::path& path : {player.installation.Root(), player.installation.GameDir()}) {
+      fs::permissions(path, fs::perms(0755));
+    }
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), player.user.uid, player.user.gid), 0);
+    const fs::path data = player.xdgDataHome ? home / "data" : home / ".local" / "share";
+    const fs::path copy = data / "torvelin" / ("torvelin-" + std::string(TORVELIN_VERSION));
+
+    BashOptions options;
+    options.prompt = kShellPrompt;
+    options.pathFront = {(prefix / "bin").string()};
+    options.session.workingDirectory = home.string();
+    options.session.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    if (player.xdgDataHome) {
+      options.session.environment.emplace_back("XDG_DATA_HOME", data.string());
+    } else {
+      options.session.unset = {"XDG_DATA_HOME"};
+    }
+    options.wrapper = {"setpriv", "--reuid=" + std::to_string(player.user.uid),
+                       "--regid=" + std::to_string(player.user.gid), "--clear-groups"};
+    for (bool again : {false, true}) {
+      SCOPED_TRACE(std::string(again ? "second" : "first") + " start of uid " +
+                   std::to_string(player.user.uid));
+      auto shell = StartInteractiveBash(options);
+      ASSERT_NE(shell, nullptr);
+      shell->TypeLine(". '" + (prefix / "share" / "torvelin" / "torvelin.bash").string() +
+                      "'; torvelin");
+      if (!again) {
+        ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, player.installation.GameDir().string()));
+      }
+      ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << shell->Screen().Dump();
+      EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), "Permission denied"))
+          << shell->Screen().Dump();
+      if (again) {
+        EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kGameDirPrompt))
+            << "the second start asks again\n"
+            << shell->Screen().Dump();
+      }
+      shell->Type("\x03");
+      EXPECT_TRUE(shell->WaitForScreenContaining(kShellPrompt));
+    }
+    const std::string own = ReadFile(copy);
+    EXPECT_EQ(Field(own, kGameDirOffset, kDirectoryFieldWidth),
+              Padded(player.installation.GameDir().string() + "/", kDirectoryFieldWidth));
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, player.user.uid);
+    EXPECT_TRUE(SameBytes(installed, ReadFile(program))) << "the installed program changed";
+  }
 }
 
 // A copy installed with `cmake --install`: its own directory is right, its game directory is the
