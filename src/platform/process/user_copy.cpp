@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+
+#include "platform/error_reason.h"
 
 namespace torvelin {
 namespace {
@@ -59,7 +60,7 @@ void ExecCopy(const std::string& copy, const std::string& self, char** argv) {
   ::execv(copy.c_str(), argv);
   const int error = errno;
   ::unsetenv(kInstalledVariable);
-  std::fprintf(stderr, "torvelin: %s: %s\n", copy.c_str(), std::strerror(error));
+  std::fprintf(stderr, "torvelin: %s: %s\n", copy.c_str(), ErrorReason(error).c_str());
 }
 
 }  // namespace
