@@ -14,18 +14,16 @@ case "${1:-}" in
 esac
 
 as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if $check && ! command -v sudo >/dev/null 2>&1; then
+    echo "package: --check installs and purges the package; as root, run: bash $0 --check" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian)
 $check && packages+=(man-db)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh --only "${packages[@]}"
 
 fail() {
   echo "package: $*" >&2
