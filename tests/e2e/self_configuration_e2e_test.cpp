@@ -19,6 +19,7 @@
 
 #include "config/config_block.h"
 #include "e2e/game_installation.h"
+#include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
@@ -195,6 +196,27 @@ std::vector<std::string> CommandsTheShellRan(PtySession& shell, const fs::path& 
 std::vector<std::string> Confirmation(const std::string& shownDirectory) {
   return {"", "Das Verzeichnis " + UpperCaseAtoZ(shownDirectory) + " wird eingetragen.", "",
           "Bitte warten..."};
+}
+
+// `cmake --install` ends with one line when the directory it put the programs in is not on PATH,
+// and says nothing of it when it is.
+TEST(SelfConfigurationE2eTest, InstallSaysWhenItsProgramsAreNotOnPath) {
+  GameInstallation installation;
+  const fs::path prefix = installation.Root() / "prefix";
+  const std::string line = (prefix / "bin").string() +
+                           " is not on your PATH: add it there to start torvelin by its name";
+  for (bool onPath : {false, true}) {
+    SCOPED_TRACE(onPath ? "on PATH" : "not on PATH");
+    SessionOptions options;
+    const std::string path = "/usr/local/bin:/usr/bin:/bin";
+    options.environment = {{"PATH", onPath ? path + ":" + (prefix / "bin").string() + "/" : path}};
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()},
+                       options);
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+    EXPECT_EQ(EverShownWrapped(install.Screen(), line), !onPath) << install.Screen().Dump();
+    EXPECT_EQ(EverShownWrapped(install.Screen(), "is not on your PATH"), !onPath);
+  }
 }
 
 // An installation for every user: the program's file is root's, and each user's first change
