@@ -155,12 +155,15 @@ for _ in $(seq 200); do
   fi
   sleep 0.1
 done
+# The program ends by itself after the answer (its restart is left for a shell there is none
+# of): a write to the keys then finds no reader, which must not end this script.
+trap '' PIPE
 $asked && printf '%s\r' "$scratch/doom2" >&3
 for _ in $(seq 100); do
   [ -f "$copy" ] && grep -q "wird eingetragen" "$scratch/screen" && break
   sleep 0.1
 done
-printf '\003' >&3
+printf '\003' >&3 2>/dev/null || true
 for _ in $(seq 100); do
   kill -0 "$session" 2>/dev/null || break
   sleep 0.1
