@@ -219,82 +219,6 @@ TEST(SelfConfigurationE2eTest, InstallSaysWhenItsProgramsAreNotOnPath) {
   }
 }
 
-// An installation for every user: the program's file is root's, and each user's first change
-// makes a copy of their own (in XDG_DATA_HOME, else ~/.local/share) that the installed program
-// starts from then on, restarted through the shell function.
-TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDirectory) {
-  testing::TestUsers users;
-  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
-  GameInstallation first("d1");
-  GameInstallation second("d2");
-  const fs::path prefix = first.Root() / "prefix";
-  {
-    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
-    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()});
-    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
-  }
-  const fs::path program = prefix / "bin" / "torvelin";
-  const std::string installed = ReadFile(program);
-
-  struct Player {
-    const testing::TestUsers::User& user;
-    const GameInstallation& installation;
-    bool xdgDataHome;
-  };
-  for (const Player& player :
-       {Player{users.First(), first, true}, Player{users.Second(), second, false}}) {
-    const fs::path home = player.installation.Root() / "home";
-    for (const fs::path& path : {player.installation.Root(), player.installation.GameDir()}) {
-      fs::permissions(path, fs::perms(0755));
-    }
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), player.user.uid, player.user.gid), 0);
-    const fs::path data = player.xdgDataHome ? home / "data" : home / ".local" / "share";
-    const fs::path copy = data / "torvelin" / ("torvelin-" + std::string(TORVELIN_VERSION));
-
-    BashOptions options;
-    options.prompt = kShellPrompt;
-    options.pathFront = {(prefix / "bin").string()};
-    options.session.workingDirectory = home.string();
-    options.session.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
-    if (player.xdgDataHome) {
-      options.session.environment.emplace_back("XDG_DATA_HOME", data.string());
-    } else {
-      options.session.unset = {"XDG_DATA_HOME"};
-    }
-    options.wrapper = {"setpriv", "--reuid=" + std::to_string(player.user.uid),
-                       "--regid=" + std::to_string(player.user.gid), "--clear-groups"};
-    for (bool again : {false, true}) {
-      SCOPED_TRACE(std::string(again ? "second" : "first") + " start of uid " +
-                   std::to_string(player.user.uid));
-      auto shell = StartInteractiveBash(options);
-      ASSERT_NE(shell, nullptr);
-      shell->TypeLine(". '" + (prefix / "share" / "torvelin" / "torvelin.bash").string() +
-                      "'; torvelin");
-      if (!again) {
-        ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, player.installation.GameDir().string()));
-      }
-      ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << shell->Screen().Dump();
-      EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), "Permission denied"))
-          << shell->Screen().Dump();
-      if (again) {
-        EXPECT_FALSE(EverShowedRowContaining(shell->Screen(), kGameDirPrompt))
-            << "the second start asks again\n"
-            << shell->Screen().Dump();
-      }
-      shell->Type("\x03");
-      EXPECT_TRUE(shell->WaitForScreenContaining(kShellPrompt));
-    }
-    const std::string own = ReadFile(copy);
-    EXPECT_EQ(Field(own, kGameDirOffset, kDirectoryFieldWidth),
-              Padded(player.installation.GameDir().string() + "/", kDirectoryFieldWidth));
-    struct stat status {};
-    ASSERT_EQ(::stat(copy.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, player.user.uid);
-    EXPECT_TRUE(SameBytes(installed, ReadFile(program))) << "the installed program changed";
-  }
-}
-
 // A copy installed with `cmake --install`: its own directory is right, its game directory is the
 // shipped DOS one, which names nothing here.
 TEST(SelfConfigurationE2eTest, InstalledCopyAsksForTheGameDirectoryStoresItAndRestarts) {
@@ -702,6 +626,95 @@ TEST(ColourEditorE2eTest, ArrowsStopAtTheirBoundsTabCyclesAndEnterStoresAndResta
       CommandsTheShellRan(*shell, installation.Root()),
       (std::vector<std::string>{
           "torvelin -cs", "cd -- '" + installation.LauncherDir().string() + "'", "./torvelin"}));
+}
+
+// An installation for every user: the program's file is root's, and each user's first change
+// makes a copy of their own (in XDG_DATA_HOME, else ~/.local/share) that the installed program
+// starts from then on, restarted through the shell function.
+TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDirectory) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  GameInstallation first("d1");
+  GameInstallation second("d2");
+  const fs::path prefix = first.Root() / "prefix";
+  {
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+  }
+  const fs::path program = prefix / "bin" / "torvelin";
+  const std::string installed = ReadFile(program);
+
+  struct Player {
+    const testing::TestUsers::User& user;
+    const GameInstallation& installation;
+    bool xdgDataHome;
+  };
+  for (const Player& player :
+       {Player{users.First(), first, true}, Player{users.Second(), second, false}}) {
+    const fs::path home = player.installation.Root() / "home";
+    for (const fs::path& path : {player.installation.Root(), player.installation.GameDir()}) {
+      fs::permissions(path, fs::perms(0755));
+    }
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), player.user.uid, player.user.gid), 0);
+    const fs::path data = player.xdgDataHome ? home / "data" : home / ".local" / "share";
+    const fs::path copy = data / "torvelin" / ("torvelin-" + std::string(TORVELIN_VERSION));
+
+    BashOptions options;
+    options.prompt = kShellPrompt;
+    options.pathFront = {(prefix / "bin").string()};
+    options.session.workingDirectory = home.string();
+    options.session.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    if (player.xdgDataHome) {
+      options.session.environment.emplace_back("XDG_DATA_HOME", data.string());
+    } else {
+      options.session.unset = {"XDG_DATA_HOME"};
+    }
+    options.wrapper = {"setpriv", "--reuid=" + std::to_string(player.user.uid),
+                       "--regid=" + std::to_string(player.user.gid), "--clear-groups"};
+    // The first start stores the game directory, the second has it; the first user then sets a
+    // colour too, and the copy's restart is one the shell function runs.
+    enum class Start { kFirst, kAgain, kColours };
+    for (Start start : {Start::kFirst, Start::kAgain, Start::kColours}) {
+      if (start == Start::kColours && !player.xdgDataHome) continue;
+      SCOPED_TRACE("start " + std::to_string(static_cast<int>(start)) + " of uid " +
+                   std::to_string(player.user.uid));
+      auto shell = StartInteractiveBash(options);
+      ASSERT_NE(shell, nullptr);
+      const VirtualTerminal& screen = shell->Screen();
+      shell->TypeLine(". '" + (prefix / "share" / "torvelin" / "torvelin.bash").string() +
+                      "'; torvelin" + (start == Start::kColours ? " -cs" : ""));
+      if (start == Start::kFirst) {
+        ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, player.installation.GameDir().string()));
+      } else if (start == Start::kColours) {
+        ASSERT_TRUE(shell->WaitUntil([&] { return MarkAt(screen, 5); })) << screen.Dump();
+        shell->Press(Key::kUp);
+        shell->Press(Key::kEnter);
+      }
+      ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << screen.Dump();
+      for (const char* refusal : {"Permission denied", "nennt keinen Befehl"}) {
+        EXPECT_FALSE(EverShowedRowContaining(screen, refusal)) << screen.Dump();
+      }
+      if (start != Start::kFirst) {
+        EXPECT_FALSE(EverShowedRowContaining(screen, kGameDirPrompt))
+            << "a later start asks again\n"
+            << screen.Dump();
+      }
+      shell->Type("\x03");
+      EXPECT_TRUE(shell->WaitForScreenContaining(kShellPrompt));
+    }
+    const std::string own = ReadFile(copy);
+    EXPECT_EQ(Field(own, kGameDirOffset, kDirectoryFieldWidth),
+              Padded(player.installation.GameDir().string() + "/", kDirectoryFieldWidth));
+    // One step up of the DOS foreground (7 to 8) for the first user alone.
+    EXPECT_EQ(Field(own, kColourCodeOffset, kColourCodeWidth),
+              player.xdgDataHome ? "/(7,0(" : "/(7,/(");
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, player.user.uid);
+    EXPECT_TRUE(SameBytes(installed, ReadFile(program))) << "the installed program changed";
+  }
 }
 
 }  // namespace
