@@ -673,11 +673,15 @@ TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDi
     }
     options.wrapper = {"setpriv", "--reuid=" + std::to_string(player.user.uid),
                        "--regid=" + std::to_string(player.user.gid), "--clear-groups"};
-    // The first start stores the game directory, the second has it; the first user then sets a
-    // colour too, and the copy's restart is one the shell function runs.
-    enum class Start { kFirst, kAgain, kColours };
-    for (Start start : {Start::kFirst, Start::kAgain, Start::kColours}) {
+    // The first start stores the game directory, the second has it. The first user then sets a
+    // colour too, and the copy's restart is one the shell function runs; the second user's copy
+    // is then of an older version, which the installed program replaces, its settings kept.
+    const fs::path older = copy.parent_path() / "torvelin-0.9";
+    enum class Start { kFirst, kAgain, kColours, kUpgrade };
+    for (Start start : {Start::kFirst, Start::kAgain, Start::kColours, Start::kUpgrade}) {
       if (start == Start::kColours && !player.xdgDataHome) continue;
+      if (start == Start::kUpgrade && player.xdgDataHome) continue;
+      if (start == Start::kUpgrade) fs::rename(copy, older);
       SCOPED_TRACE("start " + std::to_string(static_cast<int>(start)) + " of uid " +
                    std::to_string(player.user.uid));
       auto shell = StartInteractiveBash(options);
@@ -703,6 +707,9 @@ TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDi
       }
       shell->Type("\x03");
       EXPECT_TRUE(shell->WaitForScreenContaining(kShellPrompt));
+    }
+    if (!player.xdgDataHome) {
+      EXPECT_FALSE(fs::exists(older)) << "the older copy stays";
     }
     const std::string own = ReadFile(copy);
     EXPECT_EQ(Field(own, kGameDirOffset, kDirectoryFieldWidth),
