@@ -255,6 +255,7 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
   size.ws_row = VirtualTerminal::kRows;
   size.ws_col = VirtualTerminal::kColumns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
+  screen_.Feed(options.terminalSetup);
   if (const char* name = ttyname(slave_)) slaveName_ = name;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);

@@ -38,8 +38,12 @@ struct SessionOptions {
   std::vector<std::string> unset;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
-  /// Let the virtual terminal answer queries (cursor position, device attributes).
+  /// Let the virtual terminal answer queries (cursor position, device attributes, the cursor
+  /// style).
   bool answerTerminalQueries = false;
+  /// Bytes the virtual terminal takes before the child starts: the user's own settings, such as
+  /// a cursor shape (they count among the received bytes).
+  std::string terminalSetup;
   /// The child and everything it starts get EPERM for TIOCSTI, as from a kernel that does not
   /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
   /// which works also for root.
@@ -120,7 +124,7 @@ class PtySession {
   void KillSession();
 
   VirtualTerminal screen_;
-  std::string sessionTemp_;  // the children's TMPDIR, removed with the session
+  std::string sessionTemp_;       // the children's TMPDIR, removed with the session
   std::unique_ptr<test_support::DoomAlternative> alternative_;  // the child's, removed with it
   int master_ = -1;
   int slave_ = -1;
