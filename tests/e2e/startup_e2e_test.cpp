@@ -428,5 +428,30 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// A window of 80 x 24, the size most terminals open with, is asked to grow to 80 x 25; where it
+// does, the program goes on, where it does not, it says how to get the 25 rows.
+TEST_F(StartupE2eTest, ATerminalOfTwentyFourRowsIsAskedToGrow) {
+  for (bool grows : {true, false}) {
+    SCOPED_TRACE(grows ? "grows" : "stays");
+    SessionOptions options;
+    options.rows = 24;
+    options.growOnRequest = grows;
+    auto session = installation.Start({}, options);
+    const VirtualTerminal& screen = session->Screen();
+    if (grows) {
+      ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << screen.Dump();
+      EXPECT_EQ(screen.RowText(25), kQuestionFooter);
+    } else {
+      EXPECT_EQ(session->WaitForExit(), 1) << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(1),
+                "torvelin: Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen, es hat 80 x 24.")
+          << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(2).rfind("Vergrößern Sie das Fenster auf 25 Zeilen", 0), 0u)
+          << screen.Dump();
+    }
+    EXPECT_NE(screen.Received().find("\x1b[8;25;80t"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

@@ -55,6 +55,9 @@ constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 /// nothing costs no more than this, and only a run that ends sooner waits at all.
 constexpr auto kReplyLimit = std::chrono::milliseconds(40);
 
+/// How long a terminal smaller than the screen may take to grow when asked.
+constexpr auto kGrowLimit = std::chrono::milliseconds(500);
+
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t stopRequested = 0;
@@ -180,6 +183,9 @@ struct Terminal::State {
   void Restore();
   /// Reads the terminal's size into width and height; false when it cannot be told.
   bool ReadSize();
+  /// A terminal smaller than the screen is asked to grow (the window-size request, CSI 8 ; rows
+  /// ; columns t) and waited for a moment; throws when it has not grown by then.
+  void GrowToTheScreen();
   /// Reads the terminal's replies to the questions until the device attributes came or
   /// kReplyLimit after the questions has passed.
   void AwaitReplies();
@@ -260,10 +266,7 @@ void Terminal::State::LoadTerminfo() {
     width = tigetnum("cols");
     height = tigetnum("lines");
   }
-  if (width < TextScreen::kColumns || height < TextScreen::kRows) {
-    throw std::runtime_error(std::string(kTooSmallText) + ", es hat " + std::to_string(width) +
-                             " x " + std::to_string(height) + ".");
-  }
+  if (width < TextScreen::kColumns || height < TextScreen::kRows) GrowToTheScreen();
 
   std::string cup = Capability("cup");
   controls.clear = Capability("clear");
@@ -487,6 +490,25 @@ void Terminal::State::Restore() {
     del_curterm(cur_term);
     terminfoLoaded = false;
   }
+}
+
+void Terminal::State::GrowToTheScreen() {
+  using Clock = std::chrono::steady_clock;
+  // Most windows open at 80 x 24; several emulators honour the request and resize.
+  // (Not "columns" and "lines": term.h makes those macros.)
+  const int wantedRows = std::max(height, TextScreen::kRows);
+  const int wantedColumns = std::max(width, TextScreen::kColumns);
+  const std::string request =
+      "\x1b[8;" + std::to_string(wantedRows) + ";" + std::to_string(wantedColumns) + "t";
+  if (::write(kOutput, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    const auto deadline = Clock::now() + kGrowLimit;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (ReadSize() && width >= TextScreen::kColumns && height >= TextScreen::kRows) return;
+    }
+  }
+  throw std::runtime_error(std::string(kTooSmallText) + ", es hat " + std::to_string(width) +
+                           " x " + std::to_string(height) + ".\n" + kGrowText);
 }
 
 void Terminal::State::ShapeTheCursor() {
