@@ -243,17 +243,22 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
 // that the game start does not know, or none, leaves the first one found.
 TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
   struct Case {
-    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    std::string alternative;  // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
-  } cases[] = {
-      {"/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/dsda-doom", {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/crispy-doom",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"/usr/games/prboom",
-       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
   };
+  auto head = [](const Engine& engine) {
+    return std::vector<std::string>{"/usr/games/" + std::string(engine.program),
+                                    std::string(engine.iwadSwitch), kFreedoom,
+                                    std::string(engine.saveDirectorySwitch), kGameDir};
+  };
+  std::vector<Case> cases;
+  for (const Engine& engine : kEngines) {
+    cases.push_back({"/usr/games/" + std::string(engine.program), head(engine)});
+  }
+  cases.push_back({"/usr/games/prboom", head(kEngines[0])});
+  cases.push_back({"", head(kEngines[0])});
+  ASSERT_EQ(head(kEngines[0]), (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
+                                                         kFreedoom, "-savedir", kGameDir}));
   for (const auto& c : cases) {
     GameStartFixture fresh;
     fresh.environment = host.environment;
@@ -263,7 +268,9 @@ TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
       fresh.processes.installed[std::string(engine.program)] =
           "/usr/games/" + std::string(engine.program);
     }
-    if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    if (!c.alternative.empty()) {
+      fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    }
     EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.alternative;
     ASSERT_EQ(fresh.processes.started.size(), 1u) << c.alternative;
     const auto& argv = fresh.processes.started[0].argv;
