@@ -674,8 +674,4 @@ void Terminal::WaitForKey() {
   }
 }
 
-int Terminal::Fd() const {
-  return kInput;
-}
-
 }  // namespace torvelin
