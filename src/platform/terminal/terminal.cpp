@@ -782,8 +782,4 @@ void Terminal::WaitForKey() {
   }
 }
 
-int Terminal::Fd() const {
-  return kInput;
-}
-
 }  // namespace torvelin
