@@ -239,36 +239,52 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
-// Debian's `doom` alternative chooses among the known engines; an engine of its own choice
-// that the game start does not know, or none, leaves the first one found.
-TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
+// The player's TORVELIN_ENGINE chooses over Debian's `doom` alternative; the alternative chooses
+// among the known engines; an engine of its own choice that the game start does not know, or
+// none, leaves the first one found.
+TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
   struct Case {
+    const char* chosen;       // TORVELIN_ENGINE; null: unset
     const char* alternative;  // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
   } cases[] = {
-      {"/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/dsda-doom", {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/crispy-doom",
+      {nullptr, "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
+      {nullptr,
+       "/usr/games/dsda-doom",
+       {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
+      {nullptr,
+       "/usr/games/crispy-doom",
        {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"/usr/games/prboom",
+      {nullptr,
+       "/usr/games/prboom",
        {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      {nullptr, "", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      {"crispy-doom",
+       "/usr/games/woof",
+       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+      // A full path runs as it is, not the program of that name found on PATH.
+      {"/opt/woof/bin/woof",
+       "/usr/games/crispy-doom",
+       {"/opt/woof/bin/woof", "-iwad", kFreedoom, "-save", kGameDir}},
+      {"", "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
   };
   for (const auto& c : cases) {
+    const std::string label = std::string(c.chosen ? c.chosen : "(unset)") + " " + c.alternative;
     GameStartFixture fresh;
     fresh.environment = host.environment;
+    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = c.chosen;
     fresh.files.files = host.files.files;
     fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
     for (const Engine& engine : kEngines) {
       fresh.processes.installed[std::string(engine.program)] =
           "/usr/games/" + std::string(engine.program);
     }
+    fresh.processes.links["/opt/woof/bin/woof"] = "/opt/woof/bin/woof";
     if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
-    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.alternative;
-    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.alternative;
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << label << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << label;
     const auto& argv = fresh.processes.started[0].argv;
-    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead)
-        << c.alternative;
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead) << label;
   }
 }
 
@@ -452,6 +468,32 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SERSETUP: dsda-doom spielt keine Netzwerkspiele über SERSETUP; das können "
                     "chocolate-doom, crispy-doom oder woof"},
+        // The player's choice is told when it cannot be followed, even where DOSBox would play.
+        RefusalCase{"ChosenEngineUnknown",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.environment.variables["TORVELIN_ENGINE"] = "/usr/games/prboom-plus";
+                    },
+                    "DOOM2: TORVELIN_ENGINE=„/usr/games/prboom-plus“ nennt keinen Source-Port, den "
+                    "das Spiel kennt: chocolate-doom, crispy-doom, dsda-doom oder woof (der Name "
+                    "oder ein voller Pfad). Das Spiel startet nicht.\n"},
+        RefusalCase{"ChosenEngineNotInstalled",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.environment.variables["TORVELIN_ENGINE"] = "woof";
+                    },
+                    "DOOM2: TORVELIN_ENGINE wählt woof, das nicht installiert ist (sudo apt "
+                    "install woof-doom). Das Spiel startet nicht.\n"},
+        RefusalCase{"ChosenEngineRelativePath",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.processes.links["./crispy-doom"] = "/home/spieler/doom2/crispy-doom";
+                      f.environment.variables["TORVELIN_ENGINE"] = "./crispy-doom";
+                    },
+                    "DOOM2: TORVELIN_ENGINE=„./crispy-doom“ ist kein voller Pfad zu einem "
+                    "ausführbaren Programm."},
         RefusalCase{"SavegameOfAnotherLayout",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_reason.h"
 #include "platform/program_end.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_render.h"
@@ -125,7 +126,7 @@ bool TakesCursorStyle(const char* term) {
 }
 
 std::string SystemError(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + ": " + ErrorReason(errno);
 }
 
 /// Blocks the signals the terminal handles while it decides whether to wait, so that one
