@@ -554,8 +554,9 @@ TEST(FailedWriteE2eTest, NamesItsReasonInGermanBeforeAndAfterTheErrorTrap) {
     if (c.configured) {
       ASSERT_TRUE(Answer(session, QuickPass("N")));
     } else {
-      ASSERT_TRUE(Answer(session, {{"Bitte geben Sie das DOOM2-Verzeichnis ein : ",
-                                    installation.GameDir().string()}}));
+      ASSERT_TRUE(session.WaitForPrompt("Bitte geben Sie das DOOM2-Verzeichnis ein : "))
+          << session.Screen().Dump();
+      session.TypeLine(installation.GameDir().string());
     }
     EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
     // The line may wrap at column 80: the rows are read one after another.
