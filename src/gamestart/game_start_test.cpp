@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -244,35 +245,36 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
 // none, leaves the first one found.
 TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
   struct Case {
-    const char* chosen;       // TORVELIN_ENGINE; null: unset
-    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    std::optional<std::string> chosen;  // TORVELIN_ENGINE; nullopt: unset
+    std::string alternative;            // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
-  } cases[] = {
-      {nullptr, "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {nullptr,
-       "/usr/games/dsda-doom",
-       {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
-      {nullptr,
-       "/usr/games/crispy-doom",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {nullptr,
-       "/usr/games/prboom",
-       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {nullptr, "", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"crispy-doom",
-       "/usr/games/woof",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      // A full path runs as it is, not the program of that name found on PATH.
-      {"/opt/woof/bin/woof",
-       "/usr/games/crispy-doom",
-       {"/opt/woof/bin/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"", "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
   };
+  auto head = [](const Engine& engine, const std::string& program) {
+    return std::vector<std::string>{program, std::string(engine.iwadSwitch), kFreedoom,
+                                    std::string(engine.saveDirectorySwitch), kGameDir};
+  };
+  auto installed = [&](const Engine& engine) {
+    return head(engine, "/usr/games/" + std::string(engine.program));
+  };
+  const Engine& woof = *EngineNamed("woof");
+  std::vector<Case> cases;
+  for (const Engine& engine : kEngines) {
+    cases.push_back({std::nullopt, "/usr/games/" + std::string(engine.program), installed(engine)});
+  }
+  cases.push_back({std::nullopt, "/usr/games/prboom", installed(kEngines[0])});
+  cases.push_back({std::nullopt, "", installed(kEngines[0])});
+  cases.push_back({"crispy-doom", "/usr/games/woof", installed(*EngineNamed("crispy-doom"))});
+  // A full path runs as it is, not the program of that name found on PATH.
+  cases.push_back(
+      {"/opt/woof/bin/woof", "/usr/games/crispy-doom", head(woof, "/opt/woof/bin/woof")});
+  cases.push_back({"", "/usr/games/woof", installed(woof)});
+  ASSERT_EQ(installed(kEngines[0]), (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
+                                                              kFreedoom, "-savedir", kGameDir}));
   for (const auto& c : cases) {
-    const std::string label = std::string(c.chosen ? c.chosen : "(unset)") + " " + c.alternative;
+    const std::string label = c.chosen.value_or("(unset)") + " " + c.alternative;
     GameStartFixture fresh;
     fresh.environment = host.environment;
-    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = c.chosen;
+    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = *c.chosen;
     fresh.files.files = host.files.files;
     fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
     for (const Engine& engine : kEngines) {
@@ -280,10 +282,12 @@ TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
           "/usr/games/" + std::string(engine.program);
     }
     fresh.processes.links["/opt/woof/bin/woof"] = "/opt/woof/bin/woof";
-    if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    if (!c.alternative.empty())
+      fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
     EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << label << fresh.messages.str();
     ASSERT_EQ(fresh.processes.started.size(), 1u) << label;
     const auto& argv = fresh.processes.started[0].argv;
+    ASSERT_GE(argv.size(), 5u) << label;
     EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead) << label;
   }
 }
