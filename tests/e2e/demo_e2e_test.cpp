@@ -106,24 +106,15 @@ TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("export PATH=\"$PWD/demo/bin:$PATH\"");
   bash->TypeLine("torvelin");
-  ASSERT_TRUE(Answer(*bash, {{prompts::kGameType, ""},
-                             {prompts::kStartMode, ""},
-                             {prompts::kStartLevel, "7"},
+  ASSERT_TRUE(Answer(*bash, {{prompts::kStartLevel, "7"},
                              {prompts::kSkill, "3"},
-                             {prompts::kMonstersOff, ""},
                              {prompts::kRespawnMonsters, "n"},
                              {prompts::kFastMonsters, "n"},
                              {prompts::kOtherSwitches, "j"},
-                             {prompts::kTurbo, ""},
-                             {prompts::kJoystick, ""},
-                             {prompts::kMouse, ""},
                              {prompts::kSound, "j"},
                              {prompts::kRecordDemo, "j"},
                              {prompts::kDemoName, "PROOF"},
                              {prompts::kDemoSize, "1"},
-                             {prompts::kLoadWad, ""},
-                             {prompts::kChatMacros, ""},
-                             {prompts::kConfirmation, ""},
                              {prompts::kLaunchChoice, ""}}));
   // The engine ends by itself once the demo is full, and writes it then.
   const std::filesystem::path recorded = demo / "doom2" / "PROOF.lmp";

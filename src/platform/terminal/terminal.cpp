@@ -815,8 +815,4 @@ void Terminal::WaitForKey() {
   }
 }
 
-int Terminal::Fd() const {
-  return kInput;
-}
-
 }  // namespace torvelin
