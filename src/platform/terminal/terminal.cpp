@@ -585,6 +585,14 @@ void Terminal::State::AwaitReplies() {
     decoder.Feed(std::string_view(&byte, 1));
   }
   if (!canTypeBack) return;
+  // What waits behind the replies goes back after the keys before them, so their order stays.
+  if (!WithoutReplies(taken).empty()) {
+    pollfd input{kInput, POLLIN, 0};
+    char byte = 0;
+    while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) && ::read(kInput, &byte, 1) == 1) {
+      taken += byte;
+    }
+  }
   for (char c : WithoutReplies(taken)) {
     if (::ioctl(kInput, TIOCSTI, &c) != 0) break;
   }
