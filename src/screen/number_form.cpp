@@ -1,5 +1,6 @@
 #include "screen/number_form.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>

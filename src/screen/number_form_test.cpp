@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace torvelin {
@@ -61,6 +67,25 @@ TEST(NumberForm, FloatsPrintWholeNumbersPlainAndFractionsWithSevenDigits) {
   for (const Case& c : cases) {
     EXPECT_EQ(NumberForm(c.number), c.form) << c.number;
     EXPECT_EQ(TextForm(c.number) + " ", c.form) << c.number;
+  }
+}
+
+// The forms' values across the whole range of floats, against the C library: a whole number
+// exactly, a fraction as its value rounded to seven significant digits.
+TEST(NumberForm, FloatFormsHoldTheValueTheCLibraryRoundsTo) {
+  for (std::uint32_t bits = 0; bits < 0x7f80'0000; bits += 40'009) {
+    const float number = std::bit_cast<float>(bits);
+    const std::string form = TextForm(number);
+    SCOPED_TRACE(form);
+    const double shown = std::strtod(form.c_str(), nullptr);
+    if (number == std::trunc(number)) {
+      EXPECT_EQ(shown, number);
+      EXPECT_EQ(form.find_first_of(".E"), std::string::npos);
+    } else {
+      char rounded[32];
+      std::snprintf(rounded, sizeof rounded, "%.6e", number);
+      EXPECT_EQ(shown, std::strtod(rounded, nullptr)) << rounded;
+    }
   }
 }
 
