@@ -14,6 +14,7 @@
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
+#include "questions/summary.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -84,29 +85,39 @@ struct Summary {
   std::map<int, std::string> right;
 };
 
+/// The further switches' block of the summary table (the right column from row 11): each line that
+/// shows when none of them was asked, a yes/no line with `yesNo` behind its label.
+std::map<int, std::string> SwitchBlock(const std::string& yesNo) {
+  std::map<int, std::string> block;
+  for (const SummaryLine& line : SummaryLines()) {
+    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{})) {
+      continue;
+    }
+    const std::string label(line.label);
+    block[line.row] = line.form == SummaryForm::Label   ? label
+                      : line.form == SummaryForm::YesNo ? label + " " + yesNo
+                                                        : label + " ---";
+  }
+  return block;
+}
+
 /// The summary of a first pass through a normal level warp with every answer by default.
 Summary FirstPassNormalSummary() {
-  return {{{3, "Levelwarp           : JA"},
-           {4, "Startlevel          : 1 "},
-           {5, "Schwierigkeitsgrad  : 1 "},
-           {6, "Monster ausschalten : NEIN"},
-           {7, "Respawning Monsters : JA"},
-           {8, "Schnelle Monster    : JA"},
-           {9, "Deathmatch          : ---"},
-           {10, "Respawning Items    : ---"},
-           {11, "Levelzeitbegrenzung : ---"},
-           {12, "Levelzeit           : ---"},
-           {13, "Savegame            : ---"},
-           {15, "Keine Demo Spielen."}},
-          {{3, "Spielart            : NORMAL"},
-           {11, "Turbofaktor         : ---"},
-           {12, "Joystick aus        : ---"},
-           {13, "Maus aus            : ---"},
-           {14, "Sound aus           : ---"},
-           {15, "Musik aus           : ---"},
-           {16, "Effekte aus         : ---"},
-           {17, "Demo aufnehmen      : ---"},
-           {18, "WAD-Datei zuladen   : ---"}}};
+  Summary summary = {{{3, "Levelwarp           : JA"},
+                      {4, "Startlevel          : 1 "},
+                      {5, "Schwierigkeitsgrad  : 1 "},
+                      {6, "Monster ausschalten : NEIN"},
+                      {7, "Respawning Monsters : JA"},
+                      {8, "Schnelle Monster    : JA"},
+                      {9, "Deathmatch          : ---"},
+                      {10, "Respawning Items    : ---"},
+                      {11, "Levelzeitbegrenzung : ---"},
+                      {12, "Levelzeit           : ---"},
+                      {13, "Savegame            : ---"},
+                      {15, "Keine Demo Spielen."}},
+                     {{3, "Spielart            : NORMAL"}}};
+  summary.right.merge(SwitchBlock("---"));
+  return summary;
 }
 
 Summary WithDeathmatch(Summary summary) {
@@ -118,12 +129,7 @@ Summary WithDeathmatch(Summary summary) {
 }
 
 Summary WithSwitchesAnsweredNo(Summary summary) {
-  for (int row = 12; row <= 16; ++row) {
-    std::string& line = summary.right[row];
-    line.replace(line.size() - 3, 3, "NEIN");
-  }
-  summary.right[17] = "Demo aufnehmen      : NEIN";
-  summary.right[18] = "WAD-Datei zuladen   : NEIN";
+  for (const auto& [row, line] : SwitchBlock("NEIN")) summary.right[row] = line;
   return summary;
 }
 
@@ -132,10 +138,11 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-/// Rows 2 to 22 must be exactly the summary's lines, each column where it belongs and nothing
-/// else; the confirmation waits on row 23.
+/// Walks on to the confirmation by the default walk; then rows 2 to 22 must be exactly the
+/// summary's lines, each column where it belongs and nothing else, and the confirmation waits on
+/// row 23.
 void ExpectSummary(PtySession& session, const Summary& summary) {
-  ASSERT_TRUE(session.WaitForPrompt(kConfirmation)) << session.Screen().Dump();
+  ASSERT_TRUE(WalkTo(session, kConfirmation));
   const VirtualTerminal& screen = session.Screen();
   EXPECT_EQ(screen.Cursor().row, 23) << screen.Dump();
   for (int row = 2; row <= 22; ++row) {
