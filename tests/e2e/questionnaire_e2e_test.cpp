@@ -6,7 +6,9 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/answers.h"
@@ -44,7 +46,8 @@ Walk operator+(Walk first, const Walk& second) {
     const int shown = walk::NextPrompt(session);
     if (shown != walk::FlowPosition(question.prompt)) {
       return ::testing::AssertionFailure()
-             << (shown < 0 ? std::string("no question") : prompts::kDefaultWalk[shown].prompt)
+             << (shown < 0 ? std::string("no question")
+                           : "\"" + std::string(prompts::kDefaultWalk[shown].prompt) + "\"")
              << " asked in place of \"" << question.prompt << "\"\n"
              << session.Screen().Dump();
     }
@@ -194,13 +197,18 @@ GameTypeCase LinkedGameCase(const char* name, const Walk& start,
   return {name, start + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches, summary};
 }
 
-// The further switches answered with empty lines: each question one row below the one before,
-// the turbo question taking the row of the question that opened the screen.
+// The further switches answered with empty lines, in the default walk's order (prompts.h): each
+// question one row below the one before, the turbo question taking the row of the question that
+// opened the screen; a follow-up, asked after a yes only, is not asked.
 GameTypeCase NormalWithFurtherSwitchesCase() {
-  const Walk switches = {{kOtherSwitches, 3, "J"}, {kTurbo, 3, ""},      {kJoystick, 4, ""},
-                         {kMouse, 5, ""},          {kSound, 6, ""},      {kMusic, 7, ""},
-                         {kEffects, 8, ""},        {kRecordDemo, 9, ""}, {kLoadWad, 10, ""},
-                         {kChatMacros, 11, ""}};
+  const std::set<std::string_view> followUps = {kTurboFactor, kDemoName, kDemoSize, kWadName};
+  Walk switches = {{kOtherSwitches, 3, "J"}};
+  const WalkStep* step = std::begin(kDefaultWalk);
+  while (step->prompt != std::string_view(kOtherSwitches)) ++step;
+  int row = 3;
+  for (++step; step->prompt != std::string_view(kConfirmation); ++step) {
+    if (!followUps.contains(step->prompt)) switches.push_back({step->prompt, row++, ""});
+  }
   return {"NormalWithFurtherSwitches", kNormalStart + kLevelAndMonsters + switches,
           WithSwitchesAnsweredNo(FirstPassNormalSummary())};
 }
@@ -236,8 +244,7 @@ TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
                                      {kDemoName, 9, "aufnahme"},
                                      {kDemoSize, 10, ""},
                                      {kLoadWad, 11, "J"},
-                                     {kWadName, 11, "extra"},
-                                     {kChatMacros, 12, ""}}));
+                                     {kWadName, 11, "extra"}}));
   Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
   summary.right[17] = "Demo aufnehmen      : JA";
   summary.right[18] = "Demoname            : AUFNAHME";
@@ -247,11 +254,9 @@ TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   ExpectSummary(*session, summary);
   session->TypeLine("n");
 
-  ASSERT_TRUE(Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
-                                Walk{{kRecordDemo, 9, ""},
-                                     {kLoadWad, 10, "J"},
-                                     {kWadName, 10, "zwei"},
-                                     {kChatMacros, 11, ""}}));
+  ASSERT_TRUE(
+      Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
+                        Walk{{kRecordDemo, 9, ""}, {kLoadWad, 10, "J"}, {kWadName, 10, "zwei"}}));
   summary.right[17] = "Demo aufnehmen      : NEIN";
   summary.right.erase(18);
   summary.right.erase(19);
@@ -275,7 +280,6 @@ TEST_F(QuestionnaireE2eTest, StringControlsAndAltKeysLeaveNoTraceInAnAnswer) {
   EXPECT_EQ(session->Screen().TrimmedRow(10), std::string(kWadName) + "MAPS")
       << session->Screen().Dump();
   session->TypeLine("");
-  ASSERT_TRUE(Ask(*session, {{kChatMacros, 11, ""}}));
   Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
   summary.right[18] = "WAD-Datei zuladen   : JA";
   summary.right[19] = "WAD-Datei           : MAPS";
