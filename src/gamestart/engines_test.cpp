@@ -141,7 +141,7 @@ TEST_P(EngineDocumentTest, ListsEveryEngineOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, EngineDocumentTest,
     ::testing::Values(
-        Place{"README.md", "else the first\n  of ", "found on `PATH`",
+        Place{"README.md", "else the first of ", "found on `PATH`",
               Rows::kAll, Spelling::kProgramCode},
         Place{"README.md", "They need the Debian packages", "and Freedoom",
               Rows::kAll, Spelling::kPackageWord},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
               Rows::kAll, Spelling::kPackageWord},
         Place{"scripts/plain-install-check.sh", "for program in", "; do",
               Rows::kAll, Spelling::kProgramWord},
-        Place{"man/torvelin-start.1.in", "plays, when it is one of", "else the first of them",
+        Place{"man/torvelin-start.1.in", "names for the whole machine", "else the first of them",
               Rows::kAll, Spelling::kProgramRoff},
         Place{"man/torvelin-start.1.in", "in a response file of the private directory for",
               "on the command line for", Rows::kResponseFile, Spelling::kProgramRoff, true},

@@ -274,5 +274,42 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineE2eTest, ::testing::ValuesIn(gamestart::
                            return name;
                          });
 
+// The player's own choice wins over the machine's: with the alternative naming woof,
+// TORVELIN_ENGINE=crispy-doom plays crispy-doom.
+TEST(EngineChoiceE2eTest, ThePlayersChoiceWinsOverTheDoomAlternative) {
+  for (const char* engine : {"woof", "crispy-doom"}) {
+    if (!fs::exists(fs::path("/usr/games") / engine)) GTEST_SKIP() << engine << " not installed";
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
+  GameInstallation installation;
+  ASSERT_TRUE(InstallProject(installation.Root()));
+  const fs::path home = installation.Root() / "home";
+  const fs::path scratch = installation.Root() / "tmp";
+  fs::create_directories(home);
+  fs::create_directories(scratch);
+  installation.WriteGameFile("SET", "-WARP 7 \r\n-NOSOUND\r\n");
+  SessionOptions options;
+  options.doomAlternative = "woof";
+  options.workingDirectory = installation.GameDir().string();
+  options.environment =
+      HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
+  options.environment.emplace_back("TORVELIN_ENGINE", "crispy-doom");
+  PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, options);
+  fs::path seen;
+  ASSERT_TRUE(KeepReadingUntil(
+      session,
+      [&] {
+        std::optional<pid_t> started = StartedProgram(session.Pid());
+        std::error_code error;
+        if (started) seen = fs::read_symlink("/proc/" + std::to_string(*started) + "/exe", error);
+        return seen == "/usr/games/crispy-doom";
+      },
+      Timeout{20000}))
+      << "started " << seen << "\n"
+      << session.Screen().Dump();
+  ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+  EXPECT_TRUE(session.WaitForExit(Timeout{15000})) << session.Screen().Dump();
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

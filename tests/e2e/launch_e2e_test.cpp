@@ -487,7 +487,7 @@ TEST_P(EarlierFileE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes)
     EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
     EXPECT_TRUE(session->Screen().Cursor().visible);
     const std::string line =
-        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Permission denied";
+        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Keine Berechtigung";
     int shownOn = 0;
     for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
       if (session->Screen().TrimmedRow(row) == line) shownOn = row;
@@ -521,6 +521,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AttributeCase>& info) {
       return std::string(info.param.name);
     });
+
+// ---------------------------------------------------------------------------------------------
+// A write the system refuses names its reason in German, in the report of a run that ends before
+// the error trap (the directory setup patching the program's own file) and in the line of the
+// trap (SET). A file size limit of zero refuses every write, for root as well.
+
+TEST(FailedWriteE2eTest, NamesItsReasonInGermanBeforeAndAfterTheErrorTrap) {
+  constexpr char kTooLarge[] = ": Die Datei ist zu groß";
+  struct WriteCase {
+    const char* name;
+    bool configured;
+    std::string line;  // the file it names, then kTooLarge
+  };
+  GameInstallation installation;
+  const WriteCase cases[] = {
+      {"TheDirectorySetupBeforeTheTrap", false,
+       "torvelin: " + installation.Program().string() + kTooLarge},
+      {"SetAfterTheTrap", true,
+       "Fehler bei der Datei " + (installation.GameDir() / "SET").string() + kTooLarge},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockValues block = installation.DefaultBlock();
+    if (!c.configured) block.gameDir = "c:\\spiele\\doom2\\";
+    installation.InstallProgram(block);
+    SessionOptions options;
+    options.workingDirectory = installation.Root().string();
+    PtySession session(
+        {"sh", "-c", "ulimit -f 0 && trap '' XFSZ && exec \"$0\"", installation.Program().string()},
+        options);
+    if (c.configured) {
+      ASSERT_TRUE(Answer(session, QuickPass("N")));
+    } else {
+      ASSERT_TRUE(session.WaitForPrompt("Bitte geben Sie das DOOM2-Verzeichnis ein : "))
+          << session.Screen().Dump();
+      session.TypeLine(installation.GameDir().string());
+    }
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
+    // The line may wrap at column 80: the rows are read one after another.
+    std::string shown;
+    for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+      const std::string text = session.Screen().TrimmedRow(row);
+      std::size_t characters = 0;
+      for (char ch : text) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+      shown += text + std::string(characters < 80 ? 80 - characters : 0, ' ');
+    }
+    EXPECT_NE(shown.find(c.line), std::string::npos) << session.Screen().Dump();
+  }
+}
 
 }  // namespace
 }  // namespace torvelin::e2e
