@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -56,6 +57,21 @@ bool CarrySettingsOver(const std::string& older, const std::string& copy) {
 }
 
 }  // namespace
+
+// The C++ runtime's default terminate handler, replaced: the runtime's own one names the
+// exception's type through its demangler, which would be a tenth of this executable. This one
+// says what the exception says, as main does, and aborts.
+void __gnu_cxx::__verbose_terminate_handler() {
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "torvelin: %s\n", error.what());
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
 
 int main(int argc, char** argv) {
   // The user's copy, where there is one, runs in this program's place with the same arguments.
