@@ -93,6 +93,7 @@ class RecordingProcesses : public Processes {
  public:
   struct Started {
     std::vector<std::string> argv;
+    RunOptions options;
     std::map<std::string, std::string> scratchFiles;
     std::map<std::string, std::string> scratchLinks;
   };
@@ -107,8 +108,9 @@ class RecordingProcesses : public Processes {
     if (it == links.end()) return std::nullopt;
     return it->second;
   }
-  int Run(const std::vector<std::string>& argv) override {
-    started.push_back({argv, scratch_.files, scratch_.links});
+  using Processes::Run;
+  int Run(const std::vector<std::string>& argv, const RunOptions& options) override {
+    started.push_back({argv, options, scratch_.files, scratch_.links});
     if (failRun) throw ProcessError(argv[0] + ": cannot start");
     return status;
   }
