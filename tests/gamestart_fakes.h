@@ -19,6 +19,7 @@
 #include "platform/process/environment.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
+#include "platform/process/sandbox.h"
 #include "platform/process/scratch_files.h"
 
 namespace torvelin::testing {
@@ -259,12 +260,19 @@ class MemoryNativeFiles : public NativeFiles {
   }
 };
 
+/// A sandbox that the kernel offers, or not, as told.
+class FakeSandbox : public Sandbox {
+ public:
+  bool Available() override { return available; }
+  bool available = true;
+};
+
 /// The game start on fake host services.
 struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start({files, environment, processes, scratch, answers, questions,
-                                messages, display, nativeFiles});
+                                messages, display, nativeFiles, sandbox});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -276,6 +284,7 @@ struct GameStartFixture {
   std::ostringstream messages;
   FakeDisplayProbe display;
   MemoryNativeFiles nativeFiles;
+  FakeSandbox sandbox;
 };
 
 }  // namespace torvelin::testing

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "gamestart/sandbox_rules.h"
+
 namespace torvelin::gamestart {
 
 /// How an engine takes the game's switches.
@@ -40,6 +42,7 @@ struct Engine {
   std::span<const std::string_view> recordingNeeds;  // arguments a recording cannot do without
   NetworkPlay network;
   SavegameCheck savegames;
+  SettingsDirectory settings;  // written at every start: its own settings, autoload, caches
 };
 
 namespace engine_rows {
@@ -55,20 +58,52 @@ inline constexpr std::array<std::string_view, 2> kWoofLacks{"-NOJOY", "-NOMOUSE"
 /// In the order they are looked for when the `doom` alternative names none of them.
 inline constexpr std::array<Engine, 4> kEngines = {{
     // program         package           form                        iwad     save dir    config
-    {"chocolate-doom", "chocolate-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
-     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader},
-    {"crispy-doom", "crispy-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
-     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader},
+    {"chocolate-doom",
+     "chocolate-doom",
+     SwitchForm::kResponseFile,
+     "-iwad",
+     "-savedir",
+     "-config",
+     engine_rows::kNothing,
+     engine_rows::kNothing,
+     NetworkPlay::kPrivateServer,
+     SavegameCheck::kVanillaHeader,
+     {SettingsDirectory::Base::kDataHome, "chocolate-doom"}},
+    {"crispy-doom",
+     "crispy-doom",
+     SwitchForm::kResponseFile,
+     "-iwad",
+     "-savedir",
+     "-config",
+     engine_rows::kNothing,
+     engine_rows::kNothing,
+     NetworkPlay::kPrivateServer,
+     SavegameCheck::kVanillaHeader,
+     {SettingsDirectory::Base::kDataHome, "crispy-doom"}},
     // Its response files: "-iwad takes only one argument" for "-iwad W @FILE".
-    {"dsda-doom", "dsda-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
-     engine_rows::kDsdaLacks, engine_rows::kDsdaRecording, NetworkPlay::kNone,
-     SavegameCheck::kNone},
+    {"dsda-doom",
+     "dsda-doom",
+     SwitchForm::kCommandLine,
+     "-iwad",
+     "-save",
+     "-config",
+     engine_rows::kDsdaLacks,
+     engine_rows::kDsdaRecording,
+     NetworkPlay::kNone,
+     SavegameCheck::kNone,
+     {SettingsDirectory::Base::kHome, ".dsda-doom"}},
     // "@FILE": "No such response file!".
-    {"woof", "woof-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
-     engine_rows::kWoofLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kNone},
+    {"woof",
+     "woof-doom",
+     SwitchForm::kCommandLine,
+     "-iwad",
+     "-save",
+     "-config",
+     engine_rows::kWoofLacks,
+     engine_rows::kNothing,
+     NetworkPlay::kPrivateServer,
+     SavegameCheck::kNone,
+     {SettingsDirectory::Base::kDataHome, "woof"}},
 }};
 
 /// Debian's choice of engine for the user: the link /usr/games/doom of the `doom` alternative.

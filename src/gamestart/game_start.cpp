@@ -28,6 +28,7 @@ class PrivateDirectory {
   ~PrivateDirectory() { scratch_.RemoveTree(path_); }
   PrivateDirectory(const PrivateDirectory&) = delete;
   PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+  const std::string& Root() const { return path_; }
   std::string Path(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
@@ -102,6 +103,11 @@ int GameStart::Play(const GameCommand& command) {
   if (!HasDisplay(display, host_.display)) {
     return Refuse(messages::NoDisplay(name_, display.display.value_or(""),
                                       display.waylandDisplay.value_or("")));
+  }
+  // Without the kernel's sandbox, a link planted in the game directory could lead DOSBox or the
+  // engine to any of the player's files; a directory that only the player may write holds none.
+  if (!host_.sandbox.Available() && host_.files.OthersMayWrite(".")) {
+    return Refuse(messages::NoSandbox(name_, host_.environment.CurrentDirectory()));
   }
   const std::string_view driver = command.program->executable;
   if (choice.road == Road::kDosbox && !host_.files.CanOpenForReading(std::string(driver))) {
@@ -209,7 +215,8 @@ int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& networ
   if (!configuration) return Refuse(messages::UnsafeConfiguration(name_));
   const std::string configurationPath = directory.Path(kDosboxConfigurationName);
   host_.scratch.Write(configurationPath, *configuration);
-  return host_.processes.Run(DosboxArguments(dosbox, configurationPath));
+  return host_.processes.Run(DosboxArguments(dosbox, configurationPath),
+                             Confined(directory.Root(), std::nullopt, kDosboxSettings));
 }
 
 int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
@@ -228,9 +235,14 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
       return Refuse(messages::NotTheEnginesSavegame(name_, savegame, engine.program));
     }
   }
-  // File names of the game directory as the host spells them, relative: the engine runs there.
+  if (std::optional<std::string> file = NotPlainSwitchFile(switches)) {
+    return Refuse(messages::SwitchFileNotPlain(name_, *file));
+  }
+  // File names of the game directory as the host spells them, in full: the engine runs in the
+  // private directory, so that it finds no file that nobody named.
   const std::vector<std::string> words = EngineSwitchWords(
-      engine, switches, [this](const std::string& name) { return host_.files.HostPath(name); });
+      engine, switches,
+      [this](const std::string& name) { return Absolute(host_.files.HostPath(name)); });
   for (const LeftOut& left : switches.leftOut) {
     switch (left.reason) {
       case LeftOutReason::kNotTheGames:
@@ -271,7 +283,67 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.switches = words;
   }
-  return host_.processes.Run(SourcePortArguments(start));
+  return host_.processes.Run(SourcePortArguments(start),
+                             Confined(directory.Root(), start.iwad, engine.settings));
+}
+
+/// The first file that a switch of SET names for reading (-FILE, -PLAYDEMO, -TIMEDEMO) and that
+/// is there but no plain file: a pipe would hold the engine up, a device do what it does. A
+/// demo is looked for with and without the ".LMP" that the engines add.
+std::optional<std::string> GameStart::NotPlainSwitchFile(const GameSwitches& switches) {
+  for (const PassedSwitch& passed : switches.passed) {
+    const std::string_view name = passed.game->name;
+    const bool demo = name == "-PLAYDEMO" || name == "-TIMEDEMO";
+    if (!demo && name != "-FILE") continue;
+    for (const std::string& argument : passed.arguments) {
+      std::vector<std::string> files = {argument};
+      if (demo) files.push_back(argument + ".LMP");
+      for (const std::string& file : files) {
+        try {
+          host_.files.ReadUntrusted(file, 0);
+        } catch (const UntrustedFileRefused& refused) {
+          if (refused.why() == UntrustedFileRefused::Why::kNotARegularFile) return file;
+        } catch (const FileError&) {
+          // Missing: the engine says so itself.
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+/// How DOSBox or the engine runs: in the private directory, and in the sandbox where the kernel
+/// offers one (Play has refused a directory others may write where it does not).
+RunOptions GameStart::Confined(const std::string& privateDirectory,
+                               const std::optional<std::string>& iwad,
+                               const SettingsDirectory& settings) {
+  RunOptions options;
+  options.directory = privateDirectory;
+  if (!host_.sandbox.Available()) return options;
+  Environment& environment = host_.environment;
+  const SandboxEnvironment values = {
+      environment.Variable("HOME"), environment.Variable("XDG_DATA_HOME"),
+      environment.Variable("XDG_CONFIG_HOME"), environment.Variable("XDG_RUNTIME_DIR"),
+      environment.Variable("XAUTHORITY")};
+  std::optional<std::string> settingsPath = SettingsPath(settings, values);
+  if (settingsPath) {
+    // The rule needs the directory to exist; the program would make it on its first start.
+    try {
+      for (std::size_t slash = settingsPath->find('/', 1);;
+           slash = settingsPath->find('/', slash + 1)) {
+        const std::string step = settingsPath->substr(0, slash);
+        if (host_.nativeFiles.KindOf(step) == NativeFiles::Kind::kMissing) {
+          host_.nativeFiles.MakeDirectory(step);
+        }
+        if (slash == std::string::npos) break;
+      }
+    } catch (const FileError&) {
+      settingsPath.reset();  // the program then keeps no settings
+    }
+  }
+  options.sandbox = GameSandboxRules(
+      {environment.CurrentDirectory(), privateDirectory, iwad, settingsPath}, values);
+  return options;
 }
 
 std::string GameStart::Absolute(const std::string& hostPath) {

@@ -14,13 +14,16 @@
 
 #include "gamestart/engines.h"
 #include "gamestart/game_command.h"
+#include "gamestart/game_switches.h"
 #include "gamestart/road.h"
+#include "gamestart/sandbox_rules.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
+#include "platform/process/sandbox.h"
 #include "platform/process/scratch_files.h"
 
 namespace torvelin::gamestart {
@@ -47,6 +50,7 @@ struct GameStartHost {
   std::ostream& messages;
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
+  Sandbox& sandbox;          // what DOSBox and the engines run in
 };
 
 class GameStart {
@@ -69,6 +73,9 @@ class GameStart {
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);
   std::string Absolute(const std::string& hostPath);
+  RunOptions Confined(const std::string& privateDirectory, const std::optional<std::string>& iwad,
+                      const SettingsDirectory& settings);
+  std::optional<std::string> NotPlainSwitchFile(const GameSwitches& switches);
   int Refuse(const std::string& message);
 
   GameStartHost host_;

@@ -468,12 +468,124 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("SET", "-LOADGAME 4 \r\n");
                     },
                     "DOOM2: Der Spielstand DOOMSAV4.DSG fehlt im Spieleverzeichnis"},
+        RefusalCase{"DirectoryOthersMayWriteWithoutSandbox",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.sandbox.available = false;
+                      f.files.othersMayWrite = true;
+                    },
+                    "DOOM2: In das Spieleverzeichnis „/home/spieler/doom2“ dürfen auch andere "
+                    "schreiben, und dieser Kernel bietet kein Landlock, das das Spiel von Ihren "
+                    "übrigen Dateien trennt: Eine dort abgelegte Verknüpfung ließe es Ihre "
+                    "Dateien lesen oder überschreiben. Das Spiel startet nicht; spielen Sie aus "
+                    "einem Verzeichnis, das nur Sie beschreiben dürfen (torvelin-start --prepare "
+                    "VERZEICHNIS legt eines an).\n"},
+        RefusalCase{
+            "PipeAsWadFile",
+            {"DOOM2", "@SET"},
+            [](GameStartFixture& f) {
+              f.processes.installed.erase("dosbox");
+              f.files.Add("SET", "-FILE MAPS.WAD PIPE.WAD\r\n");
+              f.files.Add("MAPS.WAD", "PWAD");
+              f.files.notPlain.insert("PIPE.WAD");
+            },
+            "DOOM2: „PIPE.WAD“ aus SET ist keine gewöhnliche Datei (etwa eine Pipe oder ein "
+            "Gerät); das Spiel startet nicht.\n"},
+        RefusalCase{"PipeAsDemo",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.files.Add("SET", "-PLAYDEMO PIPE\r\n");
+                      f.files.notPlain.insert("PIPE.LMP");
+                    },
+                    "DOOM2: „PIPE.LMP“ aus SET ist keine gewöhnliche Datei"},
         RefusalCase{"UsageWithoutBatchFile",
                     {"torvelin-start"},
                     nullptr,
                     "Aufruf: torvelin-start",
                     kUsage}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// What plays the game runs in the private directory, every file named in full, and in the
+// sandbox where the kernel offers one: a directory that others may write only there.
+
+struct ConfinementCase {
+  const char* name;
+  bool sandbox;
+  bool othersMayWrite;
+};
+
+void PrintTo(const ConfinementCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ConfinementTest : public GameStartTest,
+                        public ::testing::WithParamInterface<ConfinementCase> {};
+
+TEST_P(ConfinementTest, EachRoadRunsInThePrivateDirectoryAndTheSandboxWhereOffered) {
+  const ConfinementCase& c = GetParam();
+  host.sandbox.available = c.sandbox;
+  host.files.othersMayWrite = c.othersMayWrite;
+  host.environment.variables["HOME"] = "/home/spieler";
+  host.environment.variables["XDG_RUNTIME_DIR"] = "/run/user/1000";
+  host.nativeFiles.AddDirectory("/home/spieler");
+  host.files.Add("SET", "-FILE MAPS.WAD \r\n-RECORD DEMO \r\n");
+  host.files.Add("DOOM2.WAD", kIwad);
+  struct Road {
+    const char* engine;  // nothing: DOSBox
+    std::string settings;
+    std::optional<std::string> iwad;
+  } roads[] = {
+      {nullptr, "/home/spieler/.dosbox", std::nullopt},
+      {"chocolate-doom", "/home/spieler/.local/share/chocolate-doom", kGameDir + "/DOOM2.WAD"}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.engine != nullptr ? road.engine : "dosbox");
+    if (road.engine != nullptr) host.processes.installed.erase("dosbox");
+    host.processes.started.clear();
+    const std::string privateDirectory =
+        "/tmp/torvelin-start-" + std::to_string(host.scratch.made + 1);
+    EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+    const auto& start = OnlyStart();
+    EXPECT_EQ(start.options.directory, privateDirectory);
+    if (road.engine != nullptr) {
+      EXPECT_EQ(start.scratchFiles.at(privateDirectory + "/switches"),
+                "-file\n" + kGameDir + "/MAPS.WAD\n-record\n" + kGameDir + "/DEMO\n");
+    }
+    ASSERT_EQ(start.options.sandbox.has_value(), c.sandbox);
+    if (!c.sandbox) continue;
+    const SandboxRules& rules = *start.options.sandbox;
+    EXPECT_EQ(rules.writable,
+              (std::vector<std::string>{kGameDir, privateDirectory, road.settings}));
+    EXPECT_EQ(host.nativeFiles.KindOf(road.settings), NativeFiles::Kind::kDirectory);
+    EXPECT_EQ(rules.devices, std::vector<std::string>{"/dev"});
+    for (const char* readable : {"/usr", "/etc", "/proc", "/tmp/.X11-unix", "/run/user/1000",
+                                        "/home/spieler/.Xauthority"}) {
+      EXPECT_NE(std::find(rules.readable.begin(), rules.readable.end(), readable),
+                rules.readable.end())
+          << readable;
+    }
+    EXPECT_EQ(std::find(rules.readable.begin(), rules.readable.end(), kGameDir + "/DOOM2.WAD") !=
+                  rules.readable.end(),
+              road.iwad.has_value());
+    // Nothing else of the home.
+    for (const std::string& path : rules.readable) {
+      if (path.starts_with("/home/")) {
+        EXPECT_TRUE(path == "/home/spieler/.Xauthority" ||
+                    path == "/home/spieler/.config/pulse/cookie" ||
+                    path == "/home/spieler/.asoundrc" || path == kGameDir + "/DOOM2.WAD")
+            << path;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, ConfinementTest,
+    ::testing::Values(ConfinementCase{"LandlockInADirectoryOthersMayWrite", true, true},
+                      ConfinementCase{"LandlockInTheirOwnDirectory", true, false},
+                      ConfinementCase{"NoLandlockInTheirOwnDirectory", false, false}),
+    [](const ::testing::TestParamInfo<ConfinementCase>& info) { return info.param.name; });
 
 TEST_F(GameStartTest, DisplayIsProbedBeforeTheEngineUnlessAnSdlDriverIsChosen) {
   host.environment.variables = {{"WAYLAND_DISPLAY", "wayland-1"},

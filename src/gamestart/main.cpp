@@ -11,6 +11,7 @@
 #include "platform/process/host_environment.h"
 #include "platform/process/host_processes.h"
 #include "platform/process/host_question_input.h"
+#include "platform/process/host_sandbox.h"
 #include "platform/process/host_scratch_files.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   torvelin::HostQuestionInput answers;
   torvelin::HostDisplayProbe display;
   torvelin::HostNativeFiles nativeFiles;
+  torvelin::HostSandbox sandbox;
   torvelin::gamestart::GameStart start({files, environment, processes, scratch, answers, std::cout,
-                                        std::cerr, display, nativeFiles});
+                                        std::cerr, display, nativeFiles, sandbox});
   return start.Run(arguments);
 }

@@ -197,6 +197,28 @@ std::string PlantedLink(std::string_view name, std::string_view link) {
                             "über sie geschrieben wird; entfernen Sie sie zuerst.");
 }
 
+std::string NoSandbox(std::string_view name, std::string_view directory) {
+  return Prefixed(name, "In das Spieleverzeichnis " + Quoted(directory) +
+                            " dürfen auch andere schreiben, und dieser Kernel bietet kein "
+                            "Landlock, das das Spiel von Ihren übrigen Dateien trennt: Eine dort "
+                            "abgelegte Verknüpfung ließe es Ihre Dateien lesen oder überschreiben. "
+                            "Das Spiel startet nicht; spielen Sie aus einem Verzeichnis, das nur "
+                            "Sie beschreiben dürfen (torvelin-start --prepare VERZEICHNIS legt "
+                            "eines an).");
+}
+
+std::string SwitchFileNotPlain(std::string_view name, std::string_view file) {
+  return Prefixed(name, Quoted(file) +
+                            " aus SET ist keine gewöhnliche Datei (etwa eine Pipe oder ein "
+                            "Gerät); das Spiel startet nicht.");
+}
+
+std::string IwadTooLarge(std::string_view name, std::string_view file, std::size_t lumps) {
+  return Prefixed(name, Shown(file) + " gibt mehr als " + std::to_string(lumps) +
+                            " Einträge an, mehr als jede echte IWAD-Datei, und wird nicht "
+                            "gelesen.");
+}
+
 std::string DosGameNeedsDosbox(std::string_view name) {
   return Prefixed(name,
                   "DOOM2.EXE ist das DOS-Spiel und braucht DOSBox (sudo apt install dosbox); "

@@ -43,6 +43,12 @@ std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
 std::string NotAPlainFile(std::string_view name, std::string_view file);
 std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes);
 std::string PlantedLink(std::string_view name, std::string_view link);
+/// A game directory that others may write, where the kernel offers no sandbox for the game.
+std::string NoSandbox(std::string_view name, std::string_view directory);
+/// A file named by a switch of SET (-FILE, -PLAYDEMO, -TIMEDEMO) that is not a plain file.
+std::string SwitchFileNotPlain(std::string_view name, std::string_view file);
+/// An IWAD whose header claims more lumps than any real one has.
+std::string IwadTooLarge(std::string_view name, std::string_view file, std::size_t lumps);
 std::string DosGameNeedsDosbox(std::string_view name);
 std::string NoSavegame(std::string_view name, std::string_view file);
 std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,

@@ -89,6 +89,12 @@ class DosFiles {
     static_cast<void>(directory);
     return {};
   }
+  /// Whether users other than the owner may write `directory` (group or world write
+  /// permission), so that others may have placed what it holds. Never throws.
+  virtual bool OthersMayWrite(const std::string& directory) {
+    static_cast<void>(directory);
+    return false;
+  }
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.
   virtual std::string HostPath(const std::string& path) const { return path; }

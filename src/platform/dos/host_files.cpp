@@ -554,6 +554,13 @@ std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
   return planted;
 }
 
+bool HostFiles::OthersMayWrite(const std::string& directory) {
+  const std::string host = HostPath(directory);
+  struct stat status;
+  return !host.empty() && ::stat(host.c_str(), &status) == 0 &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
                             const std::function<bool(int fd)>& fill) const {
   std::string host = HostPath(path);
