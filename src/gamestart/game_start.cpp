@@ -177,7 +177,11 @@ void GameStart::FindEngine() {
 }
 
 bool GameStart::IsRealIwad(const std::string& path) {
-  return gamestart::IsRealIwad(host_.files, path);
+  const IwadVerdict verdict = CheckIwad(host_.files, path);
+  if (verdict == IwadVerdict::kTooManyLumps) {
+    host_.messages << messages::IwadTooLarge(name_, path, kMostIwadLumps) << "\n";
+  }
+  return verdict == IwadVerdict::kReal;
 }
 
 std::optional<std::string> GameStart::ReadGameFile(const std::string& file, std::size_t maxBytes) {
@@ -239,10 +243,14 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
     return Refuse(messages::SwitchFileNotPlain(name_, *file));
   }
   // File names of the game directory as the host spells them, in full: the engine runs in the
-  // private directory, so that it finds no file that nobody named.
+  // private directory, so that it finds no file that nobody named. They go through the link to
+  // the game directory, whose path is plain, as the engines split their response files at blanks.
+  PrivateDirectory directory(host_.scratch);
+  const std::string link = directory.Path(kGameLinkName);
+  host_.scratch.Link(host_.environment.CurrentDirectory(), link);
   const std::vector<std::string> words = EngineSwitchWords(
       engine, switches,
-      [this](const std::string& name) { return Absolute(host_.files.HostPath(name)); });
+      [&](const std::string& name) { return link + "/" + host_.files.HostPath(name); });
   for (const LeftOut& left : switches.leftOut) {
     switch (left.reason) {
       case LeftOutReason::kNotTheGames:
@@ -269,7 +277,6 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   start.saveDirectory = host_.environment.CurrentDirectory();
   start.networkArguments = networkArguments;
 
-  PrivateDirectory directory(host_.scratch);
   if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
     std::optional<std::string> settings = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
     if (!settings) return kNotStarted;

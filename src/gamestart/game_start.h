@@ -35,7 +35,8 @@ inline constexpr int kUsage = 2;
 /// The most that SET and START.BAT may hold: far more than the game's switches ever need, and
 /// small enough that a planted file cannot make the game start read without end.
 inline constexpr std::size_t kGameFileLimit = 64 * 1024;
-/// The same for DEFAULT.CFG, of which the engine gets a copy.
+/// The same for DEFAULT.CFG, of which the engine gets a copy: the game's own is about 2 KiB and
+/// a source port's a few KiB, so no real one comes near it.
 inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
 
 /// The host services the game start uses. `files` finds the game directory's files by their DOS

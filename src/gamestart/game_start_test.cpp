@@ -550,7 +550,9 @@ TEST_P(ConfinementTest, EachRoadRunsInThePrivateDirectoryAndTheSandboxWhereOffer
     EXPECT_EQ(start.options.directory, privateDirectory);
     if (road.engine != nullptr) {
       EXPECT_EQ(start.scratchFiles.at(privateDirectory + "/switches"),
-                "-file\n" + kGameDir + "/MAPS.WAD\n-record\n" + kGameDir + "/DEMO\n");
+                "-file\n" + privateDirectory + "/spiel/MAPS.WAD\n-record\n" + privateDirectory +
+                    "/spiel/DEMO\n");
+      EXPECT_EQ(start.scratchLinks.at(privateDirectory + "/spiel"), kGameDir);
     }
     ASSERT_EQ(start.options.sandbox.has_value(), c.sandbox);
     if (!c.sandbox) continue;
@@ -560,7 +562,7 @@ TEST_P(ConfinementTest, EachRoadRunsInThePrivateDirectoryAndTheSandboxWhereOffer
     EXPECT_EQ(host.nativeFiles.KindOf(road.settings), NativeFiles::Kind::kDirectory);
     EXPECT_EQ(rules.devices, std::vector<std::string>{"/dev"});
     for (const char* readable : {"/usr", "/etc", "/proc", "/tmp/.X11-unix", "/run/user/1000",
-                                        "/home/spieler/.Xauthority"}) {
+                                 "/home/spieler/.Xauthority"}) {
       EXPECT_NE(std::find(rules.readable.begin(), rules.readable.end(), readable),
                 rules.readable.end())
           << readable;

@@ -120,9 +120,14 @@ class Preparation {
 
   bool IsIwad(const std::string& path) {
     const std::optional<std::uint64_t> length = host_.files.Length(path);
-    return length && IsRealIwad(*length, [&](std::uint64_t position, std::size_t count) {
-             return host_.files.ReadBytes(path, position, count);
-           });
+    if (!length) return false;
+    const IwadVerdict verdict = CheckIwad(*length, [&](std::uint64_t position, std::size_t count) {
+      return host_.files.ReadBytes(path, position, count);
+    });
+    if (verdict == IwadVerdict::kTooManyLumps) {
+      host_.messages << messages::IwadTooLarge(name_, path, kMostIwadLumps) << "\n";
+    }
+    return verdict == IwadVerdict::kReal;
   }
 
   /// The first real IWAD of kIwadNames in the search directories, any case of the name; the

@@ -83,8 +83,8 @@ class DosFiles {
     return content;
   }
   /// The names of the symbolic links in `directory` that the link rule would not follow: in a
-  /// directory others may write, the links that belong neither to the user, nor to root, nor to
-  /// the directory's owner. Empty where others cannot write the directory. Throws FileError.
+  /// directory others may write, the links that belong neither to the user nor to root.
+  /// Empty where others cannot write the directory. Throws FileError.
   virtual std::vector<std::string> PlantedLinks(const std::string& directory) {
     static_cast<void>(directory);
     return {};

@@ -227,13 +227,13 @@ std::optional<std::uint32_t> FatAttributes(const std::string& hostPath) {
 
 /// Whether a symbolic link found in `directory` may be followed for writing: only where others
 /// cannot have planted it. In a directory that others may write (group or world, sticky or
-/// not), the link must belong to the writer, to root or to the directory's owner. This is the
-/// kernel's protection of links in shared directories, also for links in group-writable ones.
+/// not), the link must belong to the writer or to root; the directory's owner is trusted no
+/// more than any other member, for it may be the one who plants links there.
 bool MayFollowLink(const std::string& directory, const struct stat& link) {
   struct stat status;
   if (::stat(directory.c_str(), &status) != 0) return false;
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-  return link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == status.st_uid;
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 /// The absolute host path that `host` names with every symbolic link on the way resolved, each

@@ -524,8 +524,8 @@ TEST_F(HostFilesTest, ReplaceKeepsTheOldGroupWhereTheWriterMaySetIt) {
 }
 
 // A link planted in a directory that others may write would make the user overwrite a file of
-// their own elsewhere. Such a link is followed only where the writer, root or the directory's
-// owner made it.
+// their own elsewhere. Such a link is followed only where the writer or root made it; the
+// directory's owner may be the one who planted it.
 TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) {
   testing::TestUsers users;
   if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
@@ -550,7 +550,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       {"a planted directory link", 01777, 0, other.uid, true, false},
       {"sticky, world-writable, by the user", 01777, 0, user.uid, false, true},
       {"group-writable, by root", 0775, 0, 0, false, true},
-      {"group-writable, by the directory's owner", 0775, other.uid, other.uid, false, true},
+      {"group-writable, by the directory's owner", 02775, other.uid, other.uid, false, false},
       {"the other's directory no one else may write", 0755, other.uid, other.uid, false, true},
   };
   for (const auto& c : cases) {
