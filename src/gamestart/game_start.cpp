@@ -220,7 +220,7 @@ int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& networ
   const std::string configurationPath = directory.Path(kDosboxConfigurationName);
   host_.scratch.Write(configurationPath, *configuration);
   return host_.processes.Run(DosboxArguments(dosbox, configurationPath),
-                             Confined(directory.Root(), std::nullopt, kDosboxSettings));
+                             Confined(dosbox, directory.Root(), std::nullopt, kDosboxSettings));
 }
 
 int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
@@ -291,7 +291,7 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
     start.switches = words;
   }
   return host_.processes.Run(SourcePortArguments(start),
-                             Confined(directory.Root(), start.iwad, engine.settings));
+                             Confined(enginePath_, directory.Root(), start.iwad, engine.settings));
 }
 
 /// The first file that a switch of SET names for reading (-FILE, -PLAYDEMO, -TIMEDEMO) and that
@@ -321,7 +321,7 @@ std::optional<std::string> GameStart::NotPlainSwitchFile(const GameSwitches& swi
 
 /// How DOSBox or the engine runs: in the private directory, and in the sandbox where the kernel
 /// offers one (Play has refused a directory others may write where it does not).
-RunOptions GameStart::Confined(const std::string& privateDirectory,
+RunOptions GameStart::Confined(const std::string& program, const std::string& privateDirectory,
                                const std::optional<std::string>& iwad,
                                const SettingsDirectory& settings) {
   RunOptions options;
@@ -349,7 +349,7 @@ RunOptions GameStart::Confined(const std::string& privateDirectory,
     }
   }
   options.sandbox = GameSandboxRules(
-      {environment.CurrentDirectory(), privateDirectory, iwad, settingsPath}, values);
+      {program, environment.CurrentDirectory(), privateDirectory, iwad, settingsPath}, values);
   return options;
 }
 

@@ -74,8 +74,8 @@ class GameStart {
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);
   std::string Absolute(const std::string& hostPath);
-  RunOptions Confined(const std::string& privateDirectory, const std::optional<std::string>& iwad,
-                      const SettingsDirectory& settings);
+  RunOptions Confined(const std::string& program, const std::string& privateDirectory,
+                      const std::optional<std::string>& iwad, const SettingsDirectory& settings);
   std::optional<std::string> NotPlainSwitchFile(const GameSwitches& switches);
   int Refuse(const std::string& message);
 

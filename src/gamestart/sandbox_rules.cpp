@@ -46,6 +46,7 @@ SandboxRules GameSandboxRules(const SandboxPlaces& places, const SandboxEnvironm
     rules.readable.push_back(*environment.home + "/.config/pulse/cookie");
   }
   if (Absolute(environment.home)) rules.readable.push_back(*environment.home + "/.asoundrc");
+  rules.readable.push_back(places.program);
   if (places.iwad) rules.readable.push_back(*places.iwad);
 
   rules.writable.push_back(places.gameDirectory);

@@ -39,6 +39,7 @@ std::optional<std::string> SettingsPath(const SettingsDirectory& settings,
                                         const SandboxEnvironment& environment);
 
 struct SandboxPlaces {
+  std::string program;  // DOSBox's or the engine's executable, wherever it was found
   std::string gameDirectory;
   std::string privateDirectory;
   std::optional<std::string> iwad;      // the source port's; DOSBox reads none of its own

@@ -140,7 +140,8 @@ bool Ended(pid_t pid) {
 
 TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
   CopyIn("DOOM2.EXE", "DOOM2.EXE");
-  const fs::path pids = installation.Root() / "engine.pids";
+  // In the game directory, where the sandbox lets the stand-in write.
+  const fs::path pids = installation.GameDir() / "engine.pids";
   // Deaf to the hang-up the terminal sends when its session leader, the game start, dies: only
   // the game start's own arrangement may end it.
   std::ofstream(bin / "dosbox") << "#!/bin/sh\ntrap '' HUP\necho $$ $PPID > '" << pids.string()

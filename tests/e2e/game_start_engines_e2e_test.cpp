@@ -137,9 +137,15 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
       << session.Screen().Dump();
   const std::vector<std::string> words = PlayedWords(*engine);
   for (const std::vector<std::string>& run :
-       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}, {"-record", "E7"}}) {
+       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}}) {
     EXPECT_TRUE(HoldsInOrder(words, run)) << run[0] << " not among the engine's words";
   }
+  // The demo by its full name through the private directory's link to the game directory: the
+  // engine runs in the private directory.
+  const auto record = std::find(words.begin(), words.end(), "-record");
+  ASSERT_TRUE(record != words.end() && record + 1 != words.end()) << "no -record";
+  EXPECT_TRUE(record[1].starts_with(scratch.string() + "/") && record[1].ends_with("/spiel/E7"))
+      << record[1];
 
   if (c.endsByItself) {
     ASSERT_TRUE(session.WaitForExit(kEngineTimeout)) << "the engine did not end by itself\n"

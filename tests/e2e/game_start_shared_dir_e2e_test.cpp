@@ -68,12 +68,13 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
     }
     WritePlayersFile(precious, "the player's own savegame\n");
     // Each stand-in writes its arguments, and the lines of each response file it is given, into
-    // a record of its own name.
+    // a record in its settings directory, the one place outside the game and the private
+    // directory that its sandbox lets it write: XDG_DATA_HOME is the records directory.
     fs::create_directories(standIns);
     for (const gamestart::Engine& engine : gamestart::kEngines) {
       const fs::path script = standIns / engine.program;
-      std::ofstream(script) << "#!/bin/sh\nout='" << (records / engine.program).string()
-                            << "'\n: > \"$out.new\"\n"
+      std::ofstream(script) << "#!/bin/sh\nout=\"$XDG_DATA_HOME/" << engine.program
+                            << "/started\"\n: > \"$out.new\"\n"
                                "for a in \"$@\"; do\n"
                                "  printf 'arg %s\\n' \"$a\" >> \"$out.new\"\n"
                                "  case $a in @*) sed 's/^/file /' \"${a#@}\" >> \"$out.new\";; "
@@ -108,6 +109,7 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
         {"SDL_VIDEODRIVER", "dummy"},
         {"HOME", home.string()},
         {"TMPDIR", scratch.string()},
+        {"XDG_DATA_HOME", records.string()},
     };
     std::vector<std::string> argv = wrapper;
     argv.insert(
@@ -124,7 +126,9 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
   std::map<std::string, std::string> Started() const {
     std::map<std::string, std::string> started;
     for (const auto& entry : fs::directory_iterator(records)) {
-      started[entry.path().filename().string()] = FileContent(entry.path());
+      if (fs::exists(entry.path() / "started")) {
+        started[entry.path().filename().string()] = FileContent(entry.path() / "started");
+      }
     }
     return started;
   }
@@ -261,7 +265,7 @@ TEST_F(SharedGameDirectoryE2eTest, AnotherMembersLinkStopsTheStartAndTheTargetSt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove(link);
-    for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(records)) fs::remove_all(entry.path());
     const auto make = [&] {
       std::error_code error;
       fs::create_symlink(precious, link, error);
