@@ -102,10 +102,6 @@ class MemoryFiles : public DosFiles {
     return SplitDosLines(Stored(path));
   }
   std::uint64_t Length(const std::string& path) override { return Stored(path).size(); }
-  std::vector<std::string> PlantedLinks(const std::string& directory) override {
-    static_cast<void>(directory);
-    return plantedLinks;
-  }
   std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override {
     if (notPlain.count(Key(path)) != 0) {
       throw UntrustedFileRefused(path, UntrustedFileRefused::Why::kNotARegularFile);
@@ -150,7 +146,6 @@ class MemoryFiles : public DosFiles {
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
-  std::vector<std::string> plantedLinks;  // what PlantedLinks finds in any directory
   bool othersMayWrite = false;            // what OthersMayWrite says of any directory
   std::set<std::string> notPlain;  // keys of the pipes and devices, which ReadUntrusted refuses
   /// The largest count asked of ReadBytes.

@@ -113,11 +113,6 @@ int GameStart::Play(const GameCommand& command) {
   if (choice.road == Road::kDosbox && !host_.files.CanOpenForReading(std::string(driver))) {
     return Refuse(messages::NoDriver(name_, driver));
   }
-  // The game's writes (savegames, demos, its output) go into the game directory: a link that
-  // someone else planted there would take them elsewhere.
-  const std::vector<std::string> planted = host_.files.PlantedLinks(".");
-  if (!planted.empty()) return Refuse(messages::PlantedLink(name_, planted.front()));
-
   std::string set;
   if (!responseFile.empty()) {
     std::optional<std::string> content = ReadGameFile(responseFile, kGameFileLimit);

@@ -427,11 +427,6 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("start.bat", "@ECHO OFF\r\nDOOM2 @SET & del *.*\r\n");
                     },
                     "kein Befehl des Spiels und wird nicht ausgeführt: „DOOM2 @SET & del *.*“"},
-        RefusalCase{"LinkOfAnotherUserInTheGameDirectory",
-                    {"DOOM2", "@SET"},
-                    [](GameStartFixture& f) { f.files.plantedLinks = {"temp.dsg"}; },
-                    "DOOM2: Im Spieleverzeichnis liegt die Verknüpfung „temp.dsg“ eines anderen "
-                    "Benutzers."},
         RefusalCase{"ResponseFileTooLarge",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) { f.files.Add("SET", std::string(65537, ' ')); },

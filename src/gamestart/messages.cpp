@@ -191,12 +191,6 @@ std::string FileTooLarge(std::string_view name, std::string_view file, std::size
                             " KiB und wird nicht gelesen; das Spiel startet nicht.");
 }
 
-std::string PlantedLink(std::string_view name, std::string_view link) {
-  return Prefixed(name, "Im Spieleverzeichnis liegt die Verknüpfung " + Quoted(link) +
-                            " eines anderen Benutzers. Das Spiel startet nicht, damit nichts "
-                            "über sie geschrieben wird; entfernen Sie sie zuerst.");
-}
-
 std::string NoSandbox(std::string_view name, std::string_view directory) {
   return Prefixed(name, "In das Spieleverzeichnis " + Quoted(directory) +
                             " dürfen auch andere schreiben, und dieser Kernel bietet kein "

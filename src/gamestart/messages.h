@@ -42,7 +42,6 @@ std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
 /// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.
 std::string NotAPlainFile(std::string_view name, std::string_view file);
 std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes);
-std::string PlantedLink(std::string_view name, std::string_view link);
 /// A game directory that others may write, where the kernel offers no sandbox for the game.
 std::string NoSandbox(std::string_view name, std::string_view directory);
 /// A file named by a switch of SET (-FILE, -PLAYDEMO, -TIMEDEMO) that is not a plain file.

@@ -166,5 +166,32 @@ TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
   if (!Ended(engine)) ::kill(engine, SIGKILL);
 }
 
+// An engine deaf to SIGTERM (woof can hang in its own handler): the game start passes the signal
+// on and, a few seconds later, SIGKILL; both are gone well within 10 s.
+TEST_F(PlantedProgramE2eTest, AnEngineDeafToTerminationAndItsGameStartEndWithinTenSeconds) {
+  installation.WriteGameFile("DOOM2.EXE", "plays in a source port\r\n");
+  const fs::path pids = installation.GameDir() / "engine.pids";
+  std::ofstream(bin / "chocolate-doom")
+      << "#!/bin/sh\ntrap '' TERM HUP\necho $$ > '" << pids.string() << ".new'\nmv '"
+      << pids.string() << ".new' '" << pids.string() << "'\nexec sleep 60\n";
+  fs::permissions(bin / "chocolate-doom", fs::perms(0755));
+  SessionOptions options;
+  options.workingDirectory = installation.GameDir().string();
+  options.environment = Environment();
+  PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
+  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] { return fs::exists(pids); }))
+      << session.Screen().Dump();
+  pid_t engine = 0;
+  std::istringstream(FileContent(pids)) >> engine;
+
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+  EXPECT_EQ(session.WaitForExit(Timeout{10000}), 128 + SIGKILL) << session.Screen().Dump();
+  // Killed before the game start reaped it.
+  EXPECT_TRUE(Ended(engine)) << "the engine stand-in still runs";
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+  if (!Ended(engine)) ::kill(engine, SIGKILL);
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

@@ -82,13 +82,6 @@ class DosFiles {
     }
     return content;
   }
-  /// The names of the symbolic links in `directory` that the link rule would not follow: in a
-  /// directory others may write, the links that belong neither to the user nor to root.
-  /// Empty where others cannot write the directory. Throws FileError.
-  virtual std::vector<std::string> PlantedLinks(const std::string& directory) {
-    static_cast<void>(directory);
-    return {};
-  }
   /// Whether users other than the owner may write `directory` (group or world write
   /// permission), so that others may have placed what it holds. Never throws.
   virtual bool OthersMayWrite(const std::string& directory) {

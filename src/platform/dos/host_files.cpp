@@ -537,23 +537,6 @@ std::string HostFiles::ReadUntrusted(const std::string& path, std::size_t maxByt
   return content;
 }
 
-std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
-  std::string host = HostPath(directory);
-  if (host.empty()) Fail(directory, ENOENT);
-  struct stat status;
-  if (::stat(host.c_str(), &status) != 0) ThrowFileError(host, errno);
-  std::vector<std::string> planted;
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return planted;
-  for (const std::string& name : SortedEntries(host)) {
-    struct stat link;
-    if (::lstat(Join(host, name).c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        !MayFollowLink(host, link)) {
-      planted.push_back(name);
-    }
-  }
-  return planted;
-}
-
 bool HostFiles::OthersMayWrite(const std::string& directory) {
   const std::string host = HostPath(directory);
   struct stat status;

@@ -29,7 +29,6 @@ class HostFiles : public DosFiles {
   std::vector<std::string> ReadLines(const std::string& path) override;
   std::uint64_t Length(const std::string& path) override;
   std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override;
-  std::vector<std::string> PlantedLinks(const std::string& directory) override;
   bool OthersMayWrite(const std::string& directory) override;
   /// With ReadOnlyFile::kRefused, refuses a file without the owner's write permission (the DOS
   /// read-only attribute) or that the user may not write. An existing file keeps its

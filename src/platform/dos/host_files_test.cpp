@@ -565,7 +565,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : users.Shared()), 0);
     const std::string path = c.directoryLink ? game + "/doom2/notes" : game + "/SET";
 
-    // Reading a file others may have placed, and starting a game there, keep the same rule.
+    // Reading a file others may have placed keeps the same rule.
     int read = users.RunAs(user, [&] {
       try {
         return files.ReadUntrusted(path, 100) == "mine" ? 0 : 2;
@@ -574,13 +574,6 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       }
     });
     EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
-    const std::vector<std::string> linkName{c.directoryLink ? "doom2" : "SET"};
-    int planted = users.RunAs(user, [&] {
-      const std::vector<std::string> found = files.PlantedLinks(game);
-      return found.empty() ? 0 : found == linkName ? 1 : 2;
-    });
-    EXPECT_EQ(planted, c.followed ? 0 : 1) << c.label;
-
     int result = users.RunAs(user, [&] {
       try {
         files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
