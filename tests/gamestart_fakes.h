@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes.h"
@@ -208,6 +210,12 @@ class MemoryNativeFiles : public NativeFiles {
     entries[path] = {Entry::Type::kDirectory, ""};
     made.push_back(path);
   }
+  std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) override {
+    if (make) MakeDirectory(path);
+    if (KindOf(path) != Kind::kDirectory) throw FileError(path + ": no directory");
+    opened.push_back(path);
+    return std::make_unique<Directory>(*this, path);
+  }
   bool Create(const std::string& path, const std::string& content) override {
     return Make(path, {Entry::Type::kFile, content});
   }
@@ -234,8 +242,28 @@ class MemoryNativeFiles : public NativeFiles {
   std::vector<std::string> made;     // paths, in the order they were made
   std::set<std::string> unreadable;  // directories whose names cannot be listed
   std::set<std::string> failCreate;  // paths whose creation fails
+  std::vector<std::string> opened;   // the directories opened, in order
 
  private:
+  /// Makes its entries by path below the directory it was opened for.
+  class Directory : public NativeDirectory {
+   public:
+    Directory(MemoryNativeFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
+    bool Create(const std::string& name, const std::string& content) override {
+      return files_.Create(Child(name), content);
+    }
+    bool Link(const std::string& target, const std::string& name) override {
+      return files_.Link(target, Child(name));
+    }
+
+   private:
+    std::string Child(const std::string& name) const {
+      return (path_ == "/" ? "" : path_) + "/" + name;
+    }
+    MemoryNativeFiles& files_;
+    std::string path_;
+  };
+
   static std::string Parent(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "gamestart/default_config.h"
@@ -108,11 +109,12 @@ class Preparation {
     }
 
     host_.messages << messages::PrepareHeading(name_, directory_) << "\n";
-    if (kind == NativeFiles::Kind::kMissing) {
-      host_.files.MakeDirectory(directory_);
-      host_.messages << messages::PrepareMadeDirectory() << "\n";
-    }
-    for (const GameFile& file : missing) Make(file);
+    // Every file is made through the directory's descriptor: a directory renamed away and
+    // replaced by a link or another one meanwhile receives nothing.
+    const bool make = kind == NativeFiles::Kind::kMissing;
+    const std::unique_ptr<NativeDirectory> directory = host_.files.OpenDirectory(directory_, make);
+    if (make) host_.messages << messages::PrepareMadeDirectory() << "\n";
+    for (const GameFile& file : missing) Make(*directory, file);
     if (!kept_.empty()) host_.messages << messages::PrepareKept(Joined(kept_, ", ")) << "\n";
     host_.messages << messages::PrepareNextStep(directory_) << "\n";
     return 0;
@@ -156,21 +158,21 @@ class Preparation {
     return std::nullopt;
   }
 
-  void Make(const GameFile& file) {
-    const std::string path = Child(directory_, file.name);
+  void Make(NativeDirectory& directory, const GameFile& file) {
+    const std::string name(file.name);
     bool made = false;
     switch (file.made) {
       case Made::kIwadLink:
-        made = host_.files.Link(*iwad_, path);
+        made = directory.Link(*iwad_, name);
         break;
       case Made::kDefaultCfg:
-        made = host_.files.Create(path, DefaultCfg(StandardChatMacros()));
+        made = directory.Create(name, DefaultCfg(StandardChatMacros()));
         break;
       case Made::kPlaceholderProgram:
-        made = host_.files.Create(path, std::string(kPlaceholderProgram));
+        made = directory.Create(name, std::string(kPlaceholderProgram));
         break;
       case Made::kPlaceholderModemFile:
-        made = host_.files.Create(path, std::string(kPlaceholderModemFile));
+        made = directory.Create(name, std::string(kPlaceholderModemFile));
         break;
     }
     if (!made) {
