@@ -1,9 +1,11 @@
 #include "platform/process/host_processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,19 +260,35 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
     throw ProcessError(argv[0] + ": " + std::strerror(error));
   }
   forwarded.Forward(pid);
-  while (!reap(0)) {
-    if (!endPassedOn) continue;
-    // A program deaf to the end signal (or stuck in its own handler) is killed after a grace.
-    const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
-    while (!reap(WNOHANG)) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        ::kill(pid, SIGKILL);
-        break;
+  const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const sigset_t ends = EndSignals();
+  while (!reap(WNOHANG)) {
+    if (endPassedOn) {
+      // A program deaf to the end signal (or stuck in its own handler) is killed after a grace.
+      const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+      while (!reap(WNOHANG)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          ::kill(pid, SIGKILL);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      endPassedOn = 0;
+      continue;
     }
-    endPassedOn = 0;
+    // Waits for the program's end or an end signal. The signals come in only within ppoll, so
+    // one that arrives between the look above and the wait is not missed; without a pidfd (an
+    // old kernel) the wait looks again every 100 ms.
+    sigset_t outside;
+    ::sigprocmask(SIG_BLOCK, &ends, &outside);
+    if (!endPassedOn) {
+      pollfd end{ending, POLLIN, 0};
+      const timespec tick{0, 100'000'000};
+      ::ppoll(&end, 1, ending >= 0 ? nullptr : &tick, &outside);
+    }
+    ::sigprocmask(SIG_SETMASK, &outside, nullptr);
   }
+  if (ending >= 0) ::close(ending);
   if (WIFSIGNALED(status)) return kSignalStatus + WTERMSIG(status);
   return WEXITSTATUS(status);
 }
