@@ -66,7 +66,9 @@ class GameStart {
   int RunBatchFile(const std::string& batch);
   int Play(const GameCommand& command);
   Findings Look();
-  void FindEngine();
+  /// Sets engine_ (null: none installed); the message when the player's choice cannot be
+  /// followed.
+  std::optional<std::string> FindEngine();
   bool IsRealIwad(const std::string& path);
   std::optional<std::string> ReadGameFile(const std::string& file, std::size_t maxBytes);
   int RefuseUnopened(const std::string& file, const std::string& missing);

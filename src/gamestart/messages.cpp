@@ -65,6 +65,8 @@ std::string Usage(std::string_view name) {
          call +
          " --help\n"
          "  zeigt diese Hilfe.\n"
+         "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom, dsda-doom,\n"
+         "  woof oder ein voller Pfad zu einem davon) vor Debians Alternative doom.\n"
          "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst, "
          "etwa mit: DOOM2 @SET";
 }
@@ -172,11 +174,33 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                             " aus SET nicht; der Schalter bleibt weg.");
 }
 
+std::string UnknownEngine(std::string_view name, std::string_view chosen,
+                          std::string_view engines) {
+  return Prefixed(name,
+                  "TORVELIN_ENGINE=" + Quoted(chosen) +
+                      " nennt keinen Source-Port, den das Spiel kennt: " + std::string(engines) +
+                      " (der Name oder ein voller Pfad). Das Spiel startet nicht.");
+}
+
+std::string ChosenEngineMissing(std::string_view name, std::string_view engine,
+                                std::string_view package) {
+  return Prefixed(name, "TORVELIN_ENGINE wählt " + std::string(engine) +
+                            ", das nicht installiert ist (sudo apt install " +
+                            std::string(package) + "). Das Spiel startet nicht.");
+}
+
+std::string ChosenEngineNotExecutable(std::string_view name, std::string_view chosen) {
+  return Prefixed(name, "TORVELIN_ENGINE=" + Quoted(chosen) +
+                            " ist kein voller Pfad zu einem ausführbaren Programm. Das Spiel "
+                            "startet nicht.");
+}
+
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
                               std::string_view engines) {
   return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +
                             std::string(name) + "; das können " + std::string(engines) +
-                            " (Auswahl mit: sudo update-alternatives --config doom). Das Spiel "
+                            " (Auswahl mit TORVELIN_ENGINE=NAME, für alle mit sudo "
+                            "update-alternatives --config doom). Das Spiel "
                             "startet nicht.");
 }
 

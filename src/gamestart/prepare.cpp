@@ -39,11 +39,13 @@ constexpr std::array<GameFile, 9> kGameFiles = {{
 // ASCII only, so the text reads the same as CP437 and as UTF-8; and never "MZ" at the start, so
 // the game start never takes it for the DOS game.
 constexpr std::string_view kPlaceholderProgram =
-    "Kein DOS-Programm: dieses Spieleverzeichnis spielt in einem Source-Port, den torvelin-start "
-    "startet. Angelegt von torvelin-start --prepare.\r\n";
+    "Platzhalter anstelle eines Programms des DOS-Spiels, selbst kein Programm. Das Spiel in "
+    "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
+    "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
 constexpr std::string_view kPlaceholderModemFile =
-    "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
-    "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
+    "Platzhalter anstelle einer Modemdatei des DOS-Spiels, hier ungenutzt. Das Spiel in diesem "
+    "Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem Source-Port). "
+    "Angelegt von torvelin-start --prepare.\r\n";
 
 std::string Child(const std::string& directory, std::string_view name) {
   return (directory == "/" ? "" : directory) + "/" + std::string(name);

@@ -315,6 +315,15 @@ void PrintTo(const EngineCase& c, std::ostream* out) {
 
 class EnginePair : public testing::TestWithParam<EngineCase> {};
 
+int EntriesStartingWith(const fs::path& directory, const std::string& prefix) {
+  int entries = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    entries += entry.path().filename().string().starts_with(prefix) ? 1 : 0;
+  }
+  return entries;
+}
+
 bool LogHolds(const fs::path& log, const std::string& text) {
   return ReadFile(log).find(text) != std::string::npos;
 }
@@ -384,8 +393,17 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
                                       << ReadFile(connectingLog);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  connecting->Kill();
-  waiting->Kill();
+  // The game start's private directories lie in each side's own TMPDIR, and go with it even
+  // though both sides are killed before they could remove them.
+  const std::vector<fs::path> tmpdirs = {waiting->Tmpdir(), connecting->Tmpdir()};
+  if (c.throughProgram) {
+    for (const fs::path& tmpdir : tmpdirs) {
+      EXPECT_EQ(EntriesStartingWith(tmpdir, "torvelin-start-"), 1) << tmpdir;
+    }
+  }
+  connecting.reset();
+  waiting.reset();
+  for (const fs::path& tmpdir : tmpdirs) EXPECT_FALSE(fs::exists(tmpdir)) << tmpdir;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <thread>
 
+#include "platform/error_reason.h"
 #include "platform/process/host_sandbox.h"
 #include "platform/program_end.h"
 
@@ -127,7 +127,7 @@ class ExecReport {
  public:
   ExecReport() {
     if (::pipe2(ends_, O_CLOEXEC) != 0) {
-      throw ProcessError(std::string("pipe: ") + std::strerror(errno));
+      throw ProcessError(std::string("pipe: ") + ErrorReason(errno));
     }
   }
   ~ExecReport() {
@@ -234,7 +234,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
   ExecReport report;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  if (pid < 0) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
   if (pid == 0) {
     BecomeProgram(pointers.data(), parent,
                   options.directory.empty() ? nullptr : options.directory.c_str(),
@@ -249,7 +249,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
       const pid_t got = ::waitpid(pid, &status, flags);
       if (got == pid) reaped = true;
       if (got == 0) return false;
-      if (got < 0 && errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+      if (got < 0 && errno != EINTR) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
       if (got < 0 && endPassedOn) return false;
     }
     return true;
@@ -257,7 +257,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
   if (error != 0) {
     while (!reap(0)) {
     }
-    throw ProcessError(argv[0] + ": " + std::strerror(error));
+    throw ProcessError(argv[0] + ": " + ErrorReason(error));
   }
   forwarded.Forward(pid);
   const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

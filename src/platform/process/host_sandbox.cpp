@@ -9,9 +9,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "platform/error_reason.h"
 #include "platform/process/processes.h"
 
 namespace torvelin {
@@ -62,7 +62,7 @@ std::uint64_t HandledFs(int version) {
 constexpr std::uint64_t kFileRights = kExecute | kWriteFile | kReadFile | kTruncate | kIoctlDev;
 
 [[noreturn]] void Fail(const std::string& what, int error) {
-  throw ProcessError("Landlock: " + what + ": " + std::strerror(error));
+  throw ProcessError("Landlock: " + what + ": " + ErrorReason(error));
 }
 
 }  // namespace
