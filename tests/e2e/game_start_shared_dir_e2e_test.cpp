@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/installed_game_start.h"
@@ -310,6 +311,72 @@ TEST_F(SharedGameDirectoryE2eTest, ARecordingWritesThroughNoLinkOfTheDirectorysO
   EXPECT_TRUE(EverShown(session->Screen(), "DEMO.lmp recorded")) << session->Screen().Dump();
   EXPECT_EQ(FileContent(precious), "the player's own savegame\n");
   EXPECT_EQ(fs::read_symlink(installation.GameDir() / "DEMO.lmp"), precious);
+}
+
+// TORVELIN's own writes in a directory others may write follow no link of the directory's owner:
+// SET and start.bat are not written through one, and the error trap names the file.
+TEST_F(SharedGameDirectoryE2eTest, TorvelinWritesSetAndStartBatThroughNoLinkOfTheOwner) {
+  GiveGameDirectoryToTheOther();
+  // The installed torvelin in place of the copy that knows the game directory.
+  installation.InstallProgram(installation.DefaultBlock());
+  // SET is written on the confirmation, start.bat on the batch road's answer after it.
+  const Answers toSet = {{prompts::kMonstersOff, "J"}, {prompts::kConfirmation, ""}};
+  Answers toStartBat = toSet;
+  toStartBat.emplace_back(prompts::kLaunchChoice, "S");
+  const struct {
+    const char* name;
+    Answers answers;
+  } cases[] = {{"SET", toSet}, {"start.bat", toStartBat}};
+  for (const auto& [name, answers] : cases) {
+    SCOPED_TRACE(name);
+    installation.RemoveGameFile("SET");
+    installation.RemoveGameFile("start.bat");
+    ASSERT_TRUE(Planted([&] {
+      std::error_code error;
+      fs::create_symlink(precious, installation.GameDir() / name, error);
+      return !error;
+    }));
+    const TestUsers::User& player = users.First();
+    SessionOptions options;
+    options.workingDirectory = installation.Root().string();
+    options.environment = {{"HOME", home.string()}};
+    PtySession session(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(player.uid),
+         "--regid=" + std::to_string(player.gid),
+         "--groups=" + std::to_string(player.gid) + "," + std::to_string(users.Shared()), "--",
+         installation.Program().string()},
+        options);
+    ASSERT_TRUE(Answer(session, answers));
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
+    EXPECT_TRUE(EverShownWrapped(session.Screen(), "Fehler bei der Datei " +
+                                                       (installation.GameDir() / name).string() +
+                                                       ": Keine Berechtigung"))
+        << session.Screen().Dump();
+    EXPECT_EQ(FileContent(precious), "the player's own savegame\n");
+    EXPECT_EQ(fs::read_symlink(installation.GameDir() / name), precious);
+    fs::remove(installation.GameDir() / name);
+  }
+}
+
+// The game start's reads of the game's files keep the same rule: a DEFAULT.CFG that is the
+// owner's link to the player's key never becomes the engine's configuration.
+TEST_F(SharedGameDirectoryE2eTest, AnOwnersLinkAsDefaultCfgIsNotRead) {
+  GiveGameDirectoryToTheOther();
+  const fs::path key = home / "id_rsa";
+  WritePlayersFile(key, "the player's key\n");
+  installation.WriteGameFile("SET", "-WARP 2 \r\n");
+  installation.RemoveGameFile("DEFAULT.CFG");
+  ASSERT_TRUE(Planted([&] {
+    std::error_code error;
+    fs::create_symlink(key, installation.GameDir() / "DEFAULT.CFG", error);
+    return !error;
+  }));
+  auto session = StartAsPlayer("chocolate-doom");
+  EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+  EXPECT_TRUE(EverShownWrapped(session->Screen(), "DOOM2: DEFAULT.CFG: Keine Berechtigung"))
+      << session->Screen().Dump();
+  EXPECT_TRUE(Started().empty()) << Started().begin()->second;
+  EXPECT_TRUE(fs::is_empty(scratch));
 }
 
 // crispy-doom adds a NERVE.WAD it finds in its working directory; the game start runs it in the
