@@ -55,57 +55,32 @@ inline constexpr std::array<std::string_view, 3> kDsdaLacks{"-LOADGAME", "-AVG",
 inline constexpr std::array<std::string_view, 2> kDsdaRecording{"-complevel", "2"};
 // "No such option '-nojoy'" (and -nomouse) from woof 10.5.
 inline constexpr std::array<std::string_view, 2> kWoofLacks{"-NOJOY", "-NOMOUSE"};
+// Where each keeps its settings, autoload directory and caches (seen after a first start).
+inline constexpr SettingsDirectory kChocolateSettings{SettingsDirectory::Base::kDataHome,
+                                                      "chocolate-doom"};
+inline constexpr SettingsDirectory kCrispySettings{SettingsDirectory::Base::kDataHome,
+                                                   "crispy-doom"};
+inline constexpr SettingsDirectory kDsdaSettings{SettingsDirectory::Base::kHome, ".dsda-doom"};
+inline constexpr SettingsDirectory kWoofSettings{SettingsDirectory::Base::kDataHome, "woof"};
 }  // namespace engine_rows
 
 /// In the order they are looked for when the `doom` alternative names none of them.
 inline constexpr std::array<Engine, 4> kEngines = {{
     // program         package           form                        iwad     save dir    config
-    {"chocolate-doom",
-     "chocolate-doom",
-     SwitchForm::kResponseFile,
-     "-iwad",
-     "-savedir",
-     "-config",
-     engine_rows::kNothing,
-     engine_rows::kNothing,
-     NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader,
-     {SettingsDirectory::Base::kDataHome, "chocolate-doom"}},
-    {"crispy-doom",
-     "crispy-doom",
-     SwitchForm::kResponseFile,
-     "-iwad",
-     "-savedir",
-     "-config",
-     engine_rows::kNothing,
-     engine_rows::kNothing,
-     NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader,
-     {SettingsDirectory::Base::kDataHome, "crispy-doom"}},
+    {"chocolate-doom", "chocolate-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
+     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
+     SavegameCheck::kVanillaHeader, engine_rows::kChocolateSettings},
+    {"crispy-doom", "crispy-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
+     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
+     SavegameCheck::kVanillaHeader, engine_rows::kCrispySettings},
     // Its response files: "-iwad takes only one argument" for "-iwad W @FILE".
-    {"dsda-doom",
-     "dsda-doom",
-     SwitchForm::kCommandLine,
-     "-iwad",
-     "-save",
-     "-config",
-     engine_rows::kDsdaLacks,
-     engine_rows::kDsdaRecording,
-     NetworkPlay::kNone,
-     SavegameCheck::kNone,
-     {SettingsDirectory::Base::kHome, ".dsda-doom"}},
+    {"dsda-doom", "dsda-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
+     engine_rows::kDsdaLacks, engine_rows::kDsdaRecording, NetworkPlay::kNone, SavegameCheck::kNone,
+     engine_rows::kDsdaSettings},
     // "@FILE": "No such response file!".
-    {"woof",
-     "woof-doom",
-     SwitchForm::kCommandLine,
-     "-iwad",
-     "-save",
-     "-config",
-     engine_rows::kWoofLacks,
-     engine_rows::kNothing,
-     NetworkPlay::kPrivateServer,
-     SavegameCheck::kNone,
-     {SettingsDirectory::Base::kDataHome, "woof"}},
+    {"woof", "woof-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
+     engine_rows::kWoofLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
+     SavegameCheck::kNone, engine_rows::kWoofSettings},
 }};
 
 /// Debian's choice of engine for the user: the link /usr/games/doom of the `doom` alternative.
