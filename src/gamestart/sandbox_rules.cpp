@@ -6,10 +6,21 @@ namespace torvelin::gamestart {
 namespace {
 
 /// The system's directories: programs, libraries, their data and settings (fonts, sound and
-/// graphics drivers, the name service), and the kernel's views of the machine.
-constexpr std::array<std::string_view, 12> kSystem = {"/usr",   "/etc",    "/lib", "/lib32",
-                                                      "/lib64", "/libx32", "/bin", "/sbin",
-                                                      "/opt",   "/proc",   "/sys", "/var/lib/dbus"};
+/// graphics drivers, the name service and the resolver that /etc/resolv.conf may lead to), and
+/// the kernel's views of the machine.
+constexpr std::array<std::string_view, 13> kSystem = {"/usr",
+                                                      "/etc",
+                                                      "/lib",
+                                                      "/lib32",
+                                                      "/lib64",
+                                                      "/libx32",
+                                                      "/bin",
+                                                      "/sbin",
+                                                      "/opt",
+                                                      "/proc",
+                                                      "/sys",
+                                                      "/var/lib/dbus",
+                                                      "/run/systemd/resolve"};
 
 bool Absolute(const std::optional<std::string>& path) {
   return path && !path->empty() && path->front() == '/';
