@@ -9,6 +9,7 @@
 #include "gamestart/partner_question.h"
 #include "gamestart/prepare.h"
 #include "gamestart/source_port_road.h"
+#include "gamestart/waiting_side.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart {
@@ -128,15 +129,49 @@ int GameStart::Play(const GameCommand& command) {
   if (choice.road == Road::kSourcePort && findings.dosGame) {
     host_.messages << messages::DosGameNeedsDosbox(name_) << "\n";
   }
+  const bool dosbox = choice.road == Road::kDosbox;
   std::optional<Partner> partner;
   if (game.NeedsPartner()) {
     host_.answers.DiscardTypedAhead();
-    partner = AskPartner(host_.answers.Lines(), host_.questions);
+    partner = AskPartner(host_.answers.Lines(), host_.questions,
+                         [&](const Partner& answer) { return TakePartner(answer, dosbox, game); });
     if (!partner) return Refuse(messages::NoPartner(name_));
+  } else if (auto call = WaitingSideCall(dosbox, game, std::nullopt)) {
+    // A modem game's number comes from SET: there is nothing to ask again.
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      return Refuse(messages::NobodyAnswersTheCall(name_, JoinHostAndPort(call->host, call->port),
+                                                   kPartnerAnswerLimit));
+    }
   }
 
-  if (choice.road == Road::kDosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
+  if (dosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
   return RunSourcePort(choice.iwad, SourcePortNetworkArguments(game, partner), words);
+}
+
+/// The waiting side names where the partner finds it; the joining side asks first whether the
+/// partner waits, so that nothing is started toward nobody (an engine would then look for its
+/// master server on the internet).
+bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game) {
+  std::ostream& out = host_.questions;
+  if (partner.waits) {
+    out << messages::WaitingForPartner(*partner.address.port) << "\n";
+    return true;
+  }
+  // DOSBox and the engines resolve names through SDL_net, which knows IPv4 alone.
+  if (partner.address.host.find(':') != std::string::npos) {
+    out << messages::NoIpv6Partner() << "\n";
+  }
+  const std::string address =
+      JoinHostAndPort(partner.address.host, partner.address.port.value_or(kDefaultNetworkPort));
+  if (auto call = WaitingSideCall(dosbox, game, partner)) {
+    out << messages::AskingPartner(address) << std::endl;
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      out << messages::NobodyWaits(address, kPartnerAnswerLimit) << "\n";
+      return false;
+    }
+  }
+  out << messages::ConnectingToPartner(address) << "\n";
+  return true;
 }
 
 Findings GameStart::Look() {

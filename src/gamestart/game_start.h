@@ -19,6 +19,7 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
 #include "platform/process/scratch_files.h"
@@ -47,6 +48,7 @@ struct GameStartHost {
   std::ostream& messages;
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
+  PartnerProbe& partners;    // whether a network game's waiting side answers
 };
 
 class GameStart {
@@ -60,6 +62,7 @@ class GameStart {
  private:
   int RunBatchFile(const std::string& batch);
   int Play(const GameCommand& command);
+  bool TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game);
   Findings Look();
   void FindEngine();
   bool IsRealIwad(const std::string& path);

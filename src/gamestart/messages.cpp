@@ -13,6 +13,11 @@ std::string Quoted(std::string_view text) {
   return "„" + Shown(text) + "“";
 }
 
+std::string Seconds(std::chrono::milliseconds limit) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+  return std::to_string(seconds) + (seconds == 1 ? " Sekunde" : " Sekunden");
+}
+
 }  // namespace
 
 std::string Shown(std::string_view text) {
@@ -119,6 +124,14 @@ std::string NetworkRefused(std::string_view name, std::string_view why) {
 
 std::string NoPartner(std::string_view name) {
   return Prefixed(name, "Keine Antwort auf die Frage nach dem Partner; das Spiel startet nicht.");
+}
+
+std::string NobodyAnswersTheCall(std::string_view name, std::string_view address,
+                                 std::chrono::milliseconds limit) {
+  return Prefixed(name, "Unter " + std::string(address) + " wartet niemand: keine Antwort in " +
+                            Seconds(limit) +
+                            ". Starten Sie zuerst das Spiel des Partners, das mit -ANSWER "
+                            "wartet; das Spiel startet nicht.");
 }
 
 std::string UnsafeConfiguration(std::string_view name) {
@@ -270,6 +283,40 @@ std::string PrepareKept(std::string_view files) {
 std::string PrepareNextStep(std::string_view directory) {
   return "Starten Sie jetzt torvelin und geben Sie " + Quoted(directory) +
          " als DOOM2-Verzeichnis ein.";
+}
+
+std::string PartnerIntroduction() {
+  return "Einer wartet auf den Partner, der andere verbindet sich mit ihm.";
+}
+
+std::string PartnerPrompt() {
+  return "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : ";
+}
+
+std::string PartnerAnswerRefused() {
+  return "Bitte einen Rechnernamen, eine IPv4- oder IPv6-Adresse und wahlweise :Port (1-65535) "
+         "eingeben, oder nichts zum Warten.";
+}
+
+std::string WaitingForPartner(std::uint16_t port) {
+  return "Warte an Port " + std::to_string(port) + " auf den Partner...";
+}
+
+std::string NoIpv6Partner() {
+  return "Hinweis: DOSBox und die Source-Ports erreichen keine IPv6-Adressen.";
+}
+
+std::string AskingPartner(std::string_view address) {
+  return "Frage bei " + std::string(address) + " nach, ob der Partner wartet...";
+}
+
+std::string NobodyWaits(std::string_view address, std::chrono::milliseconds limit) {
+  return "Unter " + std::string(address) + " wartet niemand: keine Antwort in " + Seconds(limit) +
+         ". Der Partner startet zuerst und wartet; dann geben Sie seine Adresse noch einmal ein.";
+}
+
+std::string ConnectingToPartner(std::string_view address) {
+  return "Verbinde mit " + std::string(address) + "...";
 }
 
 }  // namespace torvelin::gamestart::messages

@@ -2,8 +2,11 @@
 /// The game start's messages (UTF-8, for the terminal), each one line unless it says otherwise.
 /// `name` is the name the program was started by ("DOOM2", "torvelin-start").
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin::gamestart::messages {
 
@@ -23,6 +26,9 @@ std::string NoDisplay(std::string_view name, std::string_view display,
 std::string FreedoomStandsIn(std::string_view name);
 std::string NetworkRefused(std::string_view name, std::string_view why);
 std::string NoPartner(std::string_view name);
+/// A modem game's number where no waiting side answers within `limit`.
+std::string NobodyAnswersTheCall(std::string_view name, std::string_view address,
+                                 std::chrono::milliseconds limit);
 std::string UnsafeConfiguration(std::string_view name);
 std::string BatchNameWithDirectory(std::string_view name, std::string_view batch);
 std::string NoBatchFile(std::string_view name, std::string_view batch);
@@ -63,5 +69,17 @@ std::string PrepareMadeLink(std::string_view file, std::string_view target);
 /// `files`: the game files that were there already, joined by ", ".
 std::string PrepareKept(std::string_view files);
 std::string PrepareNextStep(std::string_view directory);
+
+// The partner question of a cable or IPX game and what follows an answer, on the questions'
+// stream (no name before them). `address` is "host:port".
+std::string PartnerIntroduction();
+/// The question itself, without a line end: the answer is typed behind it.
+std::string PartnerPrompt();
+std::string PartnerAnswerRefused();
+std::string WaitingForPartner(std::uint16_t port);
+std::string NoIpv6Partner();
+std::string AskingPartner(std::string_view address);
+std::string NobodyWaits(std::string_view address, std::chrono::milliseconds limit);
+std::string ConnectingToPartner(std::string_view address);
 
 }  // namespace torvelin::gamestart::messages

@@ -401,5 +401,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n", true}),
     [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
 
+// A joining side whose partner nobody waits for: the game start asks the address the way its
+// program would meet the partner, says so in German within seconds and asks again; DOSBox or the
+// engine (stand-ins that leave a mark when started) is never started.
+TEST(NobodyWaits, TheJoiningSideSaysSoWithinTenSecondsAndStartsNothing) {
+  struct Case {
+    std::string name;
+    std::string program;
+    std::string set;
+    std::string dosGame;  // DOOM2.EXE: an MZ one takes DOSBox's road
+  };
+  const Case cases[] = {
+      {"dosbox_cable", "SERSETUP", duel::kSerialResponseFile, "MZ stand-in, never run"},
+      {"dosbox_ipx", "IPXSETUP", "-NODES 2 \r\n", "MZ stand-in, never run"},
+      {"engine_cable", "SERSETUP", duel::kSerialResponseFile, "no DOS program"},
+      {"engine_ipx", "IPXSETUP", "-NODES 4 \r\n", "no DOS program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    fs::path bin = scratch.Path() / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(TORVELIN_GAMESTART, bin / c.program);
+    for (const char* program : {"dosbox", "chocolate-doom"}) {
+      WriteFile(bin / program,
+                "#!/bin/sh\necho started > \"" + (scratch.Path() / program).string() + "\"\n");
+      fs::permissions(bin / program, fs::perms::owner_all);
+    }
+    Side joins = MakeSide(scratch.Path(), "joins", c.set);
+    WriteFile(joins.gameDir() / "DOOM2.EXE", c.dosGame);
+    WriteFile(joins.gameDir() / (c.program + ".EXE"), "MZ driver, never run");
+    WriteFile(joins.root / "answer.txt", "127.0.0.1:" + std::to_string(FreePort()) + "\n");
+    std::vector<std::string> environment = joins.environment();
+    environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+
+    const Clock::time_point start = Clock::now();
+    ChildProcess joining({(bin / c.program).string(), "@SET"}, joins.gameDir(), environment,
+                         joins.root / "run.log", joins.root / "answer.txt");
+    ASSERT_TRUE(joining.WaitUntil(start + std::chrono::seconds(10)))
+        << "timeout: still running after 10 s:\n"
+        << ReadFile(joins.root / "run.log");
+    const std::string log = ReadFile(joins.root / "run.log");
+    EXPECT_NE(log.find("wartet niemand: keine Antwort in 3 Sekunden"), std::string::npos) << log;
+    EXPECT_NE(log.find("Keine Antwort auf die Frage nach dem Partner"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(scratch.Path() / "dosbox")) << log;
+    EXPECT_FALSE(fs::exists(scratch.Path() / "chocolate-doom")) << log;
+  }
+}
+
 }  // namespace
 }  // namespace torvelin::network_test
