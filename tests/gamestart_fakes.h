@@ -17,6 +17,7 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
 #include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
@@ -170,6 +171,12 @@ class FakePartnerProbe : public PartnerProbe {
   std::vector<Asked> asked;
 };
 
+class FakeMachineAddresses : public MachineAddresses {
+ public:
+  std::vector<InterfaceAddress> Addresses() override { return addresses; }
+  std::vector<InterfaceAddress> addresses;
+};
+
 /// A host file tree in memory by absolute path: directories, files and symbolic links. What is
 /// made is recorded; nothing made replaces an entry.
 class MemoryNativeFiles : public NativeFiles {
@@ -281,7 +288,7 @@ struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start({files, environment, processes, scratch, answers, questions,
-                                messages, display, nativeFiles, partners});
+                                messages, display, nativeFiles, partners, addresses});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -294,6 +301,7 @@ struct GameStartFixture {
   FakeDisplayProbe display;
   MemoryNativeFiles nativeFiles;
   FakePartnerProbe partners;
+  FakeMachineAddresses addresses;
 };
 
 }  // namespace torvelin::testing

@@ -154,7 +154,9 @@ int GameStart::Play(const GameCommand& command) {
 bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game) {
   std::ostream& out = host_.questions;
   if (partner.waits) {
-    out << messages::WaitingForPartner(*partner.address.port) << "\n";
+    out << messages::WaitingForPartner(*partner.address.port,
+                                       PartnerAddresses(host_.addresses.Addresses()))
+        << "\n";
     return true;
   }
   // DOSBox and the engines resolve names through SDL_net, which knows IPv4 alone.

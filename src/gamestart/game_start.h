@@ -19,6 +19,7 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
 #include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
@@ -49,6 +50,7 @@ struct GameStartHost {
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
   PartnerProbe& partners;    // whether a network game's waiting side answers
+  MachineAddresses& addresses;
 };
 
 class GameStart {

@@ -309,6 +309,19 @@ TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
   }
 }
 
+TEST_F(GameStartTest, TheWaitingSideNamesThisMachinesAddressesAndAsksNobody) {
+  host.files.Add("SET", "-NODES 3 \r\n");
+  host.answers.lines.str(":3000\n");
+  host.addresses.addresses = {{"lo", "127.0.0.1", false, true, true},
+                              {"eth0", "192.168.1.20", false, true, false}};
+  EXPECT_EQ(host.Run({"IPXSETUP", "@SET"}), 0);
+  EXPECT_NE(host.questions.str().find("Warte an Port 3000 auf den Partner... Der Partner gibt "
+                                      "ein: 192.168.1.20:3000\n"),
+            std::string::npos)
+      << host.questions.str();
+  EXPECT_TRUE(host.partners.asked.empty());
+}
+
 // A modem game's number comes from SET: the engine's side asks it once and refuses; DOSBox's
 // modem is not asked (a connection would ring the partner's modem).
 TEST_F(GameStartTest, ADialledNumberNobodyAnswersIsRefusedOnTheEnginesRoad) {

@@ -9,6 +9,7 @@
 #include "platform/dos/host_native_files.h"
 #include "platform/process/host_display_probe.h"
 #include "platform/process/host_environment.h"
+#include "platform/process/host_machine_addresses.h"
 #include "platform/process/host_partner_probe.h"
 #include "platform/process/host_processes.h"
 #include "platform/process/host_question_input.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   torvelin::HostDisplayProbe display;
   torvelin::HostNativeFiles nativeFiles;
   torvelin::HostPartnerProbe partners;
+  torvelin::HostMachineAddresses addresses;
   torvelin::gamestart::GameStart start({files, environment, processes, scratch, answers, std::cout,
-                                        std::cerr, display, nativeFiles, partners});
+                                        std::cerr, display, nativeFiles, partners, addresses});
   return start.Run(arguments);
 }

@@ -298,8 +298,20 @@ std::string PartnerAnswerRefused() {
          "eingeben, oder nichts zum Warten.";
 }
 
-std::string WaitingForPartner(std::uint16_t port) {
-  return "Warte an Port " + std::to_string(port) + " auf den Partner...";
+std::string WaitingForPartner(std::uint16_t port, const std::vector<std::string>& addresses) {
+  const std::string waiting = "Warte an Port " + std::to_string(port) + " auf den Partner... ";
+  const std::string suffix = ":" + std::to_string(port);
+  if (addresses.empty()) {
+    return waiting +
+           "Dieser Rechner ist in keinem Netzwerk; nur ein Partner auf ihm selbst "
+           "erreicht ihn: 127.0.0.1" +
+           suffix;
+  }
+  std::string typed;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    typed += (i == 0 ? "" : i + 1 == addresses.size() ? " oder " : ", ") + addresses[i] + suffix;
+  }
+  return waiting + "Der Partner gibt ein: " + typed;
 }
 
 std::string NoIpv6Partner() {

@@ -76,7 +76,8 @@ std::string PartnerIntroduction();
 /// The question itself, without a line end: the answer is typed behind it.
 std::string PartnerPrompt();
 std::string PartnerAnswerRefused();
-std::string WaitingForPartner(std::uint16_t port);
+/// `addresses`: this machine's addresses a partner can reach (none: only one on it).
+std::string WaitingForPartner(std::uint16_t port, const std::vector<std::string>& addresses);
 std::string NoIpv6Partner();
 std::string AskingPartner(std::string_view address);
 std::string NobodyWaits(std::string_view address, std::chrono::milliseconds limit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace torvelin::gamestart::messages {
 namespace {
@@ -32,6 +33,32 @@ TEST(ShownTest, ControlCharactersAndBrokenUtf8BecomeQuestionMarks) {
       {"\0x"s, "?x"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.text), c.shown) << c.text;
+}
+
+// The waiting player reads the line off the screen to the partner, who types one of them.
+TEST(WaitingForPartnerTest, NamesEveryAddressWithThePort) {
+  struct {
+    std::uint16_t port;
+    std::vector<std::string> addresses;
+    std::string line;
+  } cases[] = {
+      {2342,
+       {"192.168.1.20"},
+       "Warte an Port 2342 auf den Partner... Der Partner gibt ein: 192.168.1.20:2342"},
+      {3000,
+       {"192.168.1.20", "10.0.0.5"},
+       "Warte an Port 3000 auf den Partner... Der Partner gibt ein: 192.168.1.20:3000 oder "
+       "10.0.0.5:3000"},
+      {2342,
+       {"192.168.1.20", "10.0.0.5", "172.17.0.1"},
+       "Warte an Port 2342 auf den Partner... Der Partner gibt ein: 192.168.1.20:2342, "
+       "10.0.0.5:2342 oder 172.17.0.1:2342"},
+      {2342,
+       {},
+       "Warte an Port 2342 auf den Partner... Dieser Rechner ist in keinem Netzwerk; nur ein "
+       "Partner auf ihm selbst erreicht ihn: 127.0.0.1:2342"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WaitingForPartner(c.port, c.addresses), c.line);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gamestart/waiting_side.h"
 
+#include <algorithm>
+
 namespace torvelin::gamestart {
 namespace {
 
@@ -76,6 +78,16 @@ bool IsIpxRegistrationAnswer(std::string_view datagram) {
   return datagram.size() >= kIpxHeaderBytes && HasBytes(datagram, 0, "\xFF\xFF"sv) &&
          HasBytes(datagram, kIpxDestinationSocket, "\0\2"sv) &&
          HasBytes(datagram, kIpxSourceSocket, "\0\2"sv);
+}
+
+std::vector<std::string> PartnerAddresses(const std::vector<InterfaceAddress>& addresses) {
+  std::vector<std::string> reachable;
+  for (const InterfaceAddress& entry : addresses) {
+    if (!entry.up || entry.loopback || entry.ipv6) continue;
+    if (std::find(reachable.begin(), reachable.end(), entry.address) != reachable.end()) continue;
+    reachable.push_back(entry.address);
+  }
+  return reachable;
 }
 
 }  // namespace torvelin::gamestart

@@ -2,14 +2,16 @@
 /// The meeting of the two sides of a network game before anything is started: the joining side
 /// asks whether a waiting side answers, the way the program that is to meet it would (DOSBox's
 /// nullmodem connects by TCP, its ipxnet registers with the server by UDP, the source ports send
-/// their query packet). Pure.
+/// their query packet); the waiting side names the addresses the partner can type. Pure.
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamestart/network_game.h"
+#include "platform/process/machine_addresses.h"
 #include "platform/process/partner_probe.h"
 
 namespace torvelin::gamestart {
@@ -35,5 +37,10 @@ bool IsEngineQueryAnswer(std::string_view datagram);
 /// client its node.
 std::string IpxRegistration();
 bool IsIpxRegistrationAnswer(std::string_view datagram);
+
+/// The addresses a partner on another machine can reach this one at: the IPv4 addresses of the
+/// interfaces that are up, the loopback left out (IPv4 alone, as DOSBox and the engines reach
+/// no other), each once, in the system's order.
+std::vector<std::string> PartnerAddresses(const std::vector<InterfaceAddress>& addresses);
 
 }  // namespace torvelin::gamestart

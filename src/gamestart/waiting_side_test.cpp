@@ -109,5 +109,19 @@ TEST(WaitingSideCall, TheWaitingProgramsAnswersAreRecognizedAndNothingElse) {
                                    std::string(10, '\0') + "\x00\x02"s);
 }
 
+TEST(PartnerAddresses, TheUpInterfacesIpv4AddressesWithoutTheLoopbackEachOnce) {
+  const std::vector<InterfaceAddress> addresses = {
+      {"lo", "127.0.0.1", false, true, true},
+      {"lo", "::1", true, true, true},
+      {"eth0", "192.168.1.20", false, true, false},
+      {"eth0", "fe80::1", true, true, false},
+      {"wlan0", "10.0.0.5", false, false, false},  // down
+      {"br0", "172.17.0.1", false, true, false},
+      {"eth0:1", "192.168.1.20", false, true, false},  // an alias of the same address
+  };
+  EXPECT_EQ(PartnerAddresses(addresses), (std::vector<std::string>{"192.168.1.20", "172.17.0.1"}));
+  EXPECT_TRUE(PartnerAddresses({addresses[0], addresses[1]}).empty());
+}
+
 }  // namespace
 }  // namespace torvelin::gamestart

@@ -16,9 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "gamestart/messages.h"
 #include "gamestart/network_game.h"
 #include "gamestart/partner_question.h"
+#include "gamestart/waiting_side.h"
 #include "network/network_process.h"
+#include "platform/process/host_machine_addresses.h"
 #include "serial_duel.h"
 
 namespace torvelin::network_test {
@@ -386,6 +389,13 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
   }
   connecting->Kill();
   waiting->Kill();
+  if (c.throughProgram) {
+    // The waiting side named where the partner finds it: this machine's addresses.
+    const std::string line = gamestart::messages::WaitingForPartner(
+        static_cast<std::uint16_t>(port),
+        gamestart::PartnerAddresses(HostMachineAddresses().Addresses()));
+    EXPECT_TRUE(LogHolds(waitingLog, line + "\n")) << line << "\n" << ReadFile(waitingLog);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
