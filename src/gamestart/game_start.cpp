@@ -277,7 +277,11 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
         host_.messages << messages::SwitchBadArgument(name_, left.words) << "\n";
         break;
       case LeftOutReason::kEngineLacks:
-        host_.messages << messages::SwitchEngineLacks(name_, engine.program, left.words) << "\n";
+        host_.messages << (left.words.starts_with("-MAXDEMO")
+                               ? messages::MaxdemoEngineLacks(name_, engine.program, left.words,
+                                                              engine.recordingEnds)
+                               : messages::SwitchEngineLacks(name_, engine.program, left.words))
+                       << "\n";
         break;
     }
   }

@@ -395,6 +395,43 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
                 kFreedoomLine);
 }
 
+// An engine that records past -MAXDEMO is not given it, and the line says how its recording
+// ends instead; chocolate-doom stops at the size as the DOS game does.
+TEST_F(GameStartTest, MaxdemoLeftOutNamesHowTheEnginesRecordingEnds) {
+  struct Case {
+    std::string engine;
+    bool given;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"chocolate-doom", true, ""},
+      {"crispy-doom", false,
+       "DOOM2: crispy-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die "
+       "Aufnahme endet erst mit der Taste Q.\n"},
+      {"woof", false,
+       "DOOM2: woof kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die Aufnahme "
+       "endet erst, wenn Sie das Spiel beenden.\n"},
+      {"dsda-doom", false,
+       "DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die "
+       "Aufnahme endet erst, wenn Sie das Spiel beenden.\n"},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = {{c.engine, "/usr/games/" + c.engine}};
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    fresh.files.Add("SET", "-RECORD DEMO\r\n-MAXDEMO 1 \r\n");
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine;
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    std::string given = Joined(started.argv);
+    for (const auto& [path, content] : started.scratchFiles) given += " " + content;
+    EXPECT_EQ(given.find("-maxdemo") != std::string::npos, c.given) << c.engine << ": " << given;
+    EXPECT_EQ(fresh.messages.str(), c.line + kFreedoomLine) << c.engine;
+  }
+}
+
 TEST_F(GameStartTest, SavegameOfTheGamesLayoutIsLoaded) {
   host.processes.installed.erase("dosbox");
   host.files.Add("SET", "-LOADGAME 1 \r\n");

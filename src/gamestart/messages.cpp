@@ -185,6 +185,17 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                             " aus SET nicht; der Schalter bleibt weg.");
 }
 
+std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
+                               std::string_view words, RecordingEnd ends) {
+  const std::string end = ends == RecordingEnd::kQuitKey ? "erst mit der Taste Q"
+                          : ends == RecordingEnd::kGameQuit
+                              ? "erst, wenn Sie das Spiel beenden"
+                              : "bei der Größe, die " + Quoted(words) + " nennt";
+  return Prefixed(name, std::string(engine) + " kennt " + Quoted(words) +
+                            " aus SET nicht; der Schalter bleibt weg, und die Aufnahme endet " +
+                            end + ".");
+}
+
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
                               std::string_view engines) {
   return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +

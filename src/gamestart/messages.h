@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamestart/engines.h"
+
 namespace torvelin::gamestart::messages {
 
 /// Text from outside (arguments, a batch line) as it may be shown: control characters (C0, DEL
@@ -43,6 +45,9 @@ std::string SwitchNotTheGames(std::string_view name, std::string_view words);
 std::string SwitchBadArgument(std::string_view name, std::string_view words);
 std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                               std::string_view words);
+/// -MAXDEMO, which the engine records past: how its recording ends instead.
+std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
+                               std::string_view words, RecordingEnd ends);
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
                               std::string_view engines);
 /// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.

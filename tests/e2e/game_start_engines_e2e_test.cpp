@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// As torvelin writes it. -MAXDEMO 1 ends a recording after about 1 KB where the engine keeps
-/// to the demo size; -NOMOUSE and -MAXDEMO are each lacked by one engine.
+/// to the demo size; -NOMOUSE is lacked by one engine, -MAXDEMO by all that record past it.
 constexpr char kSet[] =
     "-WARP 7 \r\n-SKILL 4 \r\n-NOSOUND\r\n-NOMOUSE\r\n-RECORD E7\r\n-MAXDEMO 1 \r\n";
 constexpr char kDemo[] = "E7.lmp";
@@ -46,7 +46,7 @@ struct EngineCase {
   bool endsByItself;    // keeps to -MAXDEMO; the others are ended with SIGTERM to the game start
   const char* playing;  // what the engine prints once the level is set up or being set up
   Header header;
-  const char* lacked;  // the line about the switch it lacks, or nothing
+  std::vector<const char*> lacked;  // the lines about the switches it lacks
 };
 
 void PrintTo(const EngineCase& c, std::ostream* out) {
@@ -163,9 +163,10 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
     EXPECT_FALSE(EverShown(session.Screen(), refused)) << refused << "\n"
                                                        << session.Screen().Dump();
   }
-  if (c.lacked != nullptr) {
-    EXPECT_TRUE(EverShownWrapped(session.Screen(), c.lacked)) << session.Screen().Dump();
-  } else {
+  for (const char* lacked : c.lacked) {
+    EXPECT_TRUE(EverShownWrapped(session.Screen(), lacked)) << session.Screen().Dump();
+  }
+  if (c.lacked.empty()) {
     EXPECT_FALSE(EverShown(session.Screen(), " kennt „")) << session.Screen().Dump();
   }
 
@@ -199,14 +200,27 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
 INSTANTIATE_TEST_SUITE_P(
     Engines, EngineE2eTest,
     ::testing::Values(
-        EngineCase{"chocolate-doom", true, "startmap: 7", Header::kVanilla, nullptr},
-        EngineCase{"crispy-doom", false, "P_SetupLevel: MAP07 (freedoom2.wad) Hard", Header::kNone,
-                   nullptr},
+        EngineCase{"chocolate-doom", true, "startmap: 7", Header::kVanilla, {}},
+        EngineCase{"crispy-doom",
+                   false,
+                   "P_SetupLevel: MAP07 (freedoom2.wad) Hard",
+                   Header::kNone,
+                   {"DOOM2: crispy-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, "
+                    "und die Aufnahme endet erst mit der Taste Q."}},
         // It says nothing of the level; the game loop's first wait follows the level's set-up.
-        EngineCase{"dsda-doom", false, "Using data file directory", Header::kVanilla,
-                   "DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg."},
-        EngineCase{"woof", false, "P_SetupLevel: MAP07", Header::kMbf21,
-                   "DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg."}),
+        EngineCase{"dsda-doom",
+                   false,
+                   "Using data file directory",
+                   Header::kVanilla,
+                   {"DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, "
+                    "und die Aufnahme endet erst, wenn Sie das Spiel beenden."}},
+        EngineCase{"woof",
+                   false,
+                   "P_SetupLevel: MAP07",
+                   Header::kMbf21,
+                   {"DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg.",
+                    "DOOM2: woof kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und "
+                    "die Aufnahme endet erst, wenn Sie das Spiel beenden."}}),
     [](const ::testing::TestParamInfo<EngineCase>& info) {
       std::string name;
       for (const char* p = info.param.engine; *p != '\0'; ++p) {
