@@ -48,11 +48,12 @@ int GameStart::Run(const std::vector<std::string>& argv) {
       return Play(*command);
     }
     if (!arguments.empty() && arguments[0] == "--prepare") {
-      return PrepareGameDirectory({host_.nativeFiles, host_.environment, host_.messages}, name_,
-                                  {arguments.begin() + 1, arguments.end()});
+      return PrepareGameDirectory(
+          {host_.nativeFiles, host_.environment, host_.messages, host_.questions}, name_,
+          {arguments.begin() + 1, arguments.end()});
     }
     if (arguments.size() == 1 && arguments[0] == "--help") {
-      host_.messages << messages::Usage(name_) << "\n";
+      host_.questions << messages::Usage(name_) << "\n";
       return 0;
     }
     if (arguments.size() != 1) {

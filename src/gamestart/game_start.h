@@ -45,8 +45,9 @@ struct GameStartHost {
   Processes& processes;
   ScratchFiles& scratch;
   QuestionInput& answers;
-  std::ostream& questions;  // the partner question
-  std::ostream& messages;
+  std::ostream& questions;  // standard output: the partner question, what --help and --prepare
+                            // report
+  std::ostream& messages;   // standard error: the messages, the errors among them
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
   PartnerProbe& partners;    // whether a network game's waiting side answers

@@ -1,6 +1,9 @@
 #include "gamestart/messages.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart::messages {
 namespace {
@@ -55,23 +58,96 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
+namespace {
+
+std::size_t Columns(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size(); ++columns) {
+    at += std::max<std::size_t>(DecodeUtf8(text, at).length, 1);
+  }
+  return columns;
+}
+
+// The words of a line after its indent, apart at blanks; a quoted name („…“, a path the user
+// may type) is one word with its blanks.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  bool quoted = false;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t at = 0; at <= text.size();) {
+    const bool end = at == text.size();
+    const Utf8Char character = end ? Utf8Char{} : DecodeUtf8(text, at);
+    if (end || (text[at] == ' ' && !quoted)) {
+      if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
+      start = std::string_view::npos;
+      if (end) break;
+    } else if (start == std::string_view::npos) {
+      start = at;
+    }
+    if (character.codePoint == U'„') quoted = true;
+    if (character.codePoint == U'“') quoted = false;
+    at += std::max<std::size_t>(character.length, 1);
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string WithinColumns(std::string_view text, std::size_t columns) {
+  std::string wrapped;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (Columns(line) <= columns) {
+      wrapped.append(line);
+    } else {
+      const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+      std::string current(indent, ' ');
+      std::size_t width = indent;
+      bool first = true;
+      for (std::string_view word : Words(line.substr(indent))) {
+        const std::size_t wordWidth = Columns(word);
+        if (!first && width + 1 + wordWidth > columns) {
+          wrapped += current + "\n";
+          current = std::string(indent + 2, ' ');
+          width = indent + 2;
+        } else if (!first) {
+          current += ' ';
+          ++width;
+        }
+        current.append(word);
+        width += wordWidth;
+        first = false;
+      }
+      wrapped += current;
+    }
+    if (end == text.size()) return wrapped;
+    wrapped += '\n';
+    start = end + 1;
+  }
+}
+
 std::string Usage(std::string_view name) {
   const std::string call = "Aufruf: " + std::string(name);
-  return call +
-         " START.BAT\n"
-         "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n" +
-         call +
-         " --prepare VERZEICHNIS [IWAD]\n"
-         "  legt ein Spieleverzeichnis an oder ergänzt es, mit dem torvelin spielt: DOOM2.WAD\n"
-         "  als Verweis auf die IWAD-Datei (ohne Angabe die erste doom2.wad, sonst die erste\n"
-         "  freedoom2.wad aus DOOMWADDIR, DOOMWADPATH, ~/.local/share/games/doom,\n"
-         "  /usr/local/share/games/doom, /usr/share/games/doom), DEFAULT.CFG und Platzhalter\n"
-         "  für die DOS-Programme und Modemdateien. Vorhandene Dateien bleiben, wie sie sind.\n" +
-         call +
-         " --help\n"
-         "  zeigt diese Hilfe.\n"
-         "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst, "
-         "etwa mit: DOOM2 @SET";
+  return WithinColumns(
+      call +
+      " START.BAT\n"
+      "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n" +
+      call +
+      " --prepare VERZEICHNIS [IWAD]\n"
+      "  legt ein Spieleverzeichnis an oder ergänzt es, mit dem torvelin spielt:\n"
+      "  DOOM2.WAD als Verweis auf die IWAD-Datei (ohne Angabe die erste doom2.wad,\n"
+      "  sonst die erste freedoom2.wad aus DOOMWADDIR, DOOMWADPATH,\n"
+      "  ~/.local/share/games/doom, /usr/local/share/games/doom, /usr/share/games/doom),\n"
+      "  DEFAULT.CFG und Platzhalter für die DOS-Programme und Modemdateien.\n"
+      "  Vorhandene Dateien bleiben, wie sie sind.\n" +
+      call +
+      " --help\n"
+      "  zeigt diese Hilfe.\n"
+      "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst,\n"
+      "etwa mit: DOOM2 @SET");
 }
 
 std::string RefusedArguments(std::string_view name, std::string_view arguments) {

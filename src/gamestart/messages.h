@@ -16,6 +16,15 @@ namespace torvelin::gamestart::messages {
 /// and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8 as "?".
 std::string Shown(std::string_view text);
 
+/// The width of a terminal line: what --help and --prepare print is wrapped within it.
+inline constexpr std::size_t kColumns = 80;
+
+/// `text` with each line longer than `columns` characters broken at its last blank within them,
+/// the rest indented by two more blanks than the line itself; a word or a quoted name („…“)
+/// longer than a line stays whole.
+std::string WithinColumns(std::string_view text, std::size_t columns = kColumns);
+
+/// The calls of the game start, several lines within kColumns.
 std::string Usage(std::string_view name);
 std::string RefusedArguments(std::string_view name, std::string_view arguments);
 std::string NoGame(std::string_view name);

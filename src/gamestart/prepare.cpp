@@ -107,14 +107,14 @@ class Preparation {
       }
     }
 
-    host_.messages << messages::PrepareHeading(name_, directory_) << "\n";
+    Report(messages::PrepareHeading(name_, directory_));
     if (kind == NativeFiles::Kind::kMissing) {
       host_.files.MakeDirectory(directory_);
-      host_.messages << messages::PrepareMadeDirectory() << "\n";
+      Report(messages::PrepareMadeDirectory());
     }
     for (const GameFile& file : missing) Make(file);
-    if (!kept_.empty()) host_.messages << messages::PrepareKept(Joined(kept_, ", ")) << "\n";
-    host_.messages << messages::PrepareNextStep(directory_) << "\n";
+    if (!kept_.empty()) Report(messages::PrepareKept(Joined(kept_, ", ")));
+    Report(messages::PrepareNextStep(directory_));
     return 0;
   }
 
@@ -171,11 +171,13 @@ class Preparation {
     if (!made) {
       kept_.emplace_back(file.name);  // it appeared since the directory was looked at
     } else if (file.made == Made::kIwadLink) {
-      host_.messages << messages::PrepareMadeLink(file.name, *iwad_) << "\n";
+      Report(messages::PrepareMadeLink(file.name, *iwad_));
     } else {
-      host_.messages << messages::PrepareMade(file.name) << "\n";
+      Report(messages::PrepareMade(file.name));
     }
   }
+
+  void Report(const std::string& line) { host_.report << messages::WithinColumns(line) << "\n"; }
 
   int Refuse(const std::string& message) {
     host_.messages << message << "\n";
