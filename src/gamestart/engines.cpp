@@ -1,7 +1,5 @@
 #include "gamestart/engines.h"
 
-#include <vector>
-
 namespace torvelin::gamestart {
 
 const Engine* EngineNamed(std::string_view path) {
@@ -13,16 +11,12 @@ const Engine* EngineNamed(std::string_view path) {
   return nullptr;
 }
 
-std::string NetworkEngineNames() {
+std::vector<std::string_view> NetworkEngines() {
   std::vector<std::string_view> names;
   for (const Engine& engine : kEngines) {
     if (engine.network != NetworkPlay::kNone) names.push_back(engine.program);
   }
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == names.size() ? " oder " : ", ") + std::string(names[i]);
-  }
-  return list;
+  return names;
 }
 
 }  // namespace torvelin::gamestart

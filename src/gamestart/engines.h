@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin::gamestart {
 
@@ -90,8 +91,7 @@ inline constexpr std::string_view kDoomAlternative = "/usr/games/doom";
 /// The known engine whose program a path's last component names ("/usr/games/woof"), or null.
 const Engine* EngineNamed(std::string_view path);
 
-/// The engines that play network games, as a German list: "chocolate-doom, crispy-doom oder
-/// woof".
-std::string NetworkEngineNames();
+/// The programs of the engines that play network games, in the table's order.
+std::vector<std::string_view> NetworkEngines();
 
 }  // namespace torvelin::gamestart

@@ -96,7 +96,8 @@ int GameStart::Play(const GameCommand& command) {
   }
   const Findings findings = Look();
   const RoadChoice choice = ChooseRoad(findings);
-  if (choice.road == Road::kNone) return Refuse(messages::NoRoad(name_, MissingPackages(findings)));
+  if (choice.road == Road::kNone)
+    return Refuse(messages::NoRoad(name_, PackagesToInstall(findings)));
   Environment& environment = host_.environment;
   const DisplayVariables display = {
       environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
@@ -125,7 +126,7 @@ int GameStart::Play(const GameCommand& command) {
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
   if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
       engine_->network == NetworkPlay::kNone) {
-    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngineNames()));
+    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngines()));
   }
   if (choice.road == Road::kSourcePort && findings.dosGame) {
     host_.messages << messages::DosGameNeedsDosbox(name_) << "\n";

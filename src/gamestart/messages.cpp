@@ -12,6 +12,16 @@ std::string Prefixed(std::string_view name, const std::string& text) {
   return std::string(name) + ": " + text;
 }
 
+// "a", "a oder b", "a, b oder c".
+template <typename Text>
+std::string Alternatives(const std::vector<Text>& texts) {
+  std::string list;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == texts.size() ? " oder " : ", ") + std::string(texts[i]);
+  }
+  return list;
+}
+
 std::string Quoted(std::string_view text) {
   return "„" + Shown(text) + "“";
 }
@@ -25,35 +35,16 @@ std::string Seconds(std::chrono::milliseconds limit) {
 
 std::string Shown(std::string_view text) {
   std::string shown;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    bool whole = length != 0 && i + length <= text.size();
-    char32_t code = length == 1   ? lead
-                    : length == 2 ? lead & 0x1F
-                    : length == 3 ? lead & 0x0F
-                                  : lead & 0x07;
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and the controls are not shown as they are.
-    const bool shortest =
-        length < 3 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char character = DecodeUtf8(text, at);
+    const char32_t code = character.codePoint;
     const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
-    if (!whole || !shortest || control || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+    if (character.status == Utf8Char::Status::kValid && !control) {
+      shown.append(text.substr(at, character.length));
+    } else {
       shown += '?';
-      i += whole ? length : 1;
-      continue;
     }
-    shown.append(text.substr(i, length));
-    i += length;
+    at += std::max<std::size_t>(character.length, 1);
   }
   return shown;
 }
@@ -170,9 +161,18 @@ std::string NoResponseFile(std::string_view name, std::string_view file) {
   return Prefixed(name, "Die Antwortdatei " + Shown(file) + " fehlt im Spieleverzeichnis.");
 }
 
-std::string NoRoad(std::string_view name, std::string_view packages) {
+std::string NoRoad(std::string_view name, const MissingPackages& packages) {
+  std::vector<std::string> commands;
+  if (packages.dosboxForTheDosGame) {
+    commands.push_back("sudo apt install " + std::string(kDosbox.package) + " (für das DOS-Spiel)");
+  }
+  if (!packages.sourcePortRoad.empty()) {
+    std::string command = "sudo apt install";
+    for (std::string_view package : packages.sourcePortRoad) command += " " + std::string(package);
+    commands.push_back(command);
+  }
   return Prefixed(name, "Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: " +
-                            std::string(packages) + ".");
+                            Alternatives(commands) + ".");
 }
 
 std::string NoDisplay(std::string_view name, std::string_view display,
@@ -196,6 +196,36 @@ std::string FreedoomStandsIn(std::string_view name) {
 
 std::string NetworkRefused(std::string_view name, std::string_view why) {
   return Prefixed(name, std::string(why));
+}
+
+std::string NoSuchComPort(std::string_view given) {
+  return "Den COM-PORT " + std::string(given) + " gibt es nicht; möglich sind COM1 bis COM4.";
+}
+
+std::string NoStandardPortAddress(std::string_view given) {
+  return "Die Adresse " + std::string(given) +
+         " des COM-PORTs ist keine der Standardadressen 0x3F8, 0x2F8, 0x3E8 und 0x2E8; nur diese "
+         "gibt es in DOSBox.";
+}
+
+std::string NoPossibleIrq(std::string_view given) {
+  return "Der IRQ " + std::string(given) +
+         " ist für den COM-PORT nicht möglich; möglich sind 2 bis 15.";
+}
+
+std::string NoDialNumber() {
+  return "Nach -DIAL fehlt die Telefonnummer (Rechnername oder Adresse des Partners).";
+}
+
+std::string NoDialableNumber(std::string_view given) {
+  return "Die Telefonnummer " + std::string(given) +
+         " ist kein Rechnername und keine Adresse (Name[:Port], IP-Adresse[:Port] oder 12 "
+         "Ziffern der IP-Adresse und der Port).";
+}
+
+std::string NoPossiblePlayerCount(std::string_view given) {
+  return "Die Anzahl der Spieler " + std::string(given) +
+         " ist nicht möglich; möglich sind 2 bis 4.";
 }
 
 std::string NoPartner(std::string_view name) {
@@ -273,9 +303,9 @@ std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
 }
 
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
-                              std::string_view engines) {
+                              const std::vector<std::string_view>& engines) {
   return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +
-                            std::string(name) + "; das können " + std::string(engines) +
+                            std::string(name) + "; das können " + Alternatives(engines) +
                             " (Auswahl mit: sudo update-alternatives --config doom). Das Spiel "
                             "startet nicht.");
 }
@@ -372,6 +402,16 @@ std::string PrepareNextStep(std::string_view directory) {
          " als DOOM2-Verzeichnis ein.";
 }
 
+std::string PlaceholderProgram() {
+  return "Kein DOS-Programm: dieses Spieleverzeichnis spielt in einem Source-Port, den "
+         "torvelin-start startet. Angelegt von torvelin-start --prepare.\r\n";
+}
+
+std::string PlaceholderModemFile() {
+  return "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
+         "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
+}
+
 std::string PartnerIntroduction() {
   return "Einer wartet auf den Partner, der andere verbindet sich mit ihm.";
 }
@@ -394,11 +434,9 @@ std::string WaitingForPartner(std::uint16_t port, const std::vector<std::string>
            "erreicht ihn: 127.0.0.1" +
            suffix;
   }
-  std::string typed;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    typed += (i == 0 ? "" : i + 1 == addresses.size() ? " oder " : ", ") + addresses[i] + suffix;
-  }
-  return waiting + "Der Partner gibt ein: " + typed;
+  std::vector<std::string> typed;
+  for (const std::string& address : addresses) typed.push_back(address + suffix);
+  return waiting + "Der Partner gibt ein: " + Alternatives(typed);
 }
 
 std::string NoIpv6Partner() {

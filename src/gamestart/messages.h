@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamestart/engines.h"
+#include "gamestart/road.h"
 
 namespace torvelin::gamestart::messages {
 
@@ -30,12 +31,20 @@ std::string RefusedArguments(std::string_view name, std::string_view arguments);
 std::string NoGame(std::string_view name);
 std::string NoDriver(std::string_view name, std::string_view executable);
 std::string NoResponseFile(std::string_view name, std::string_view file);
-std::string NoRoad(std::string_view name, std::string_view packages);
+std::string NoRoad(std::string_view name, const MissingPackages& packages);
 /// `display` and `waylandDisplay` are the values of DISPLAY and WAYLAND_DISPLAY, empty when unset.
 std::string NoDisplay(std::string_view name, std::string_view display,
                       std::string_view waylandDisplay);
 std::string FreedoomStandsIn(std::string_view name);
+/// `why` is one of the reasons below.
 std::string NetworkRefused(std::string_view name, std::string_view why);
+// Why a network game of SET cannot be played; `given` is the value SET holds.
+std::string NoSuchComPort(std::string_view given);
+std::string NoStandardPortAddress(std::string_view given);
+std::string NoPossibleIrq(std::string_view given);
+std::string NoDialNumber();
+std::string NoDialableNumber(std::string_view given);
+std::string NoPossiblePlayerCount(std::string_view given);
 std::string NoPartner(std::string_view name);
 /// A modem game's number where no waiting side answers within `limit`.
 std::string NobodyAnswersTheCall(std::string_view name, std::string_view address,
@@ -58,7 +67,7 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
 std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
                                std::string_view words, RecordingEnd ends);
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
-                              std::string_view engines);
+                              const std::vector<std::string_view>& engines);
 /// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.
 std::string NotAPlainFile(std::string_view name, std::string_view file);
 std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes);
@@ -83,6 +92,11 @@ std::string PrepareMadeLink(std::string_view file, std::string_view target);
 /// `files`: the game files that were there already, joined by ", ".
 std::string PrepareKept(std::string_view files);
 std::string PrepareNextStep(std::string_view directory);
+/// The content of the DOS programs' and the modem files' stand-ins in a prepared directory:
+/// ASCII only, so that it reads the same as CP437 and as UTF-8, CR LF, and never "MZ" at the
+/// start, so the game start never takes it for the DOS game.
+std::string PlaceholderProgram();
+std::string PlaceholderModemFile();
 
 // The partner question of a cable or IPX game and what follows an answer, on the questions'
 // stream (no name before them). `address` is "host:port".

@@ -35,15 +35,6 @@ constexpr std::array<GameFile, 9> kGameFiles = {{
     {"MODEM.CFG", Made::kPlaceholderModemFile},
 }};
 
-// ASCII only, so the text reads the same as CP437 and as UTF-8; and never "MZ" at the start, so
-// the game start never takes it for the DOS game.
-constexpr std::string_view kPlaceholderProgram =
-    "Kein DOS-Programm: dieses Spieleverzeichnis spielt in einem Source-Port, den torvelin-start "
-    "startet. Angelegt von torvelin-start --prepare.\r\n";
-constexpr std::string_view kPlaceholderModemFile =
-    "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
-    "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
-
 std::string Child(const std::string& directory, std::string_view name) {
   return (directory == "/" ? "" : directory) + "/" + std::string(name);
 }
@@ -162,10 +153,10 @@ class Preparation {
         made = host_.files.Create(path, DefaultCfg(StandardChatMacros()));
         break;
       case Made::kPlaceholderProgram:
-        made = host_.files.Create(path, std::string(kPlaceholderProgram));
+        made = host_.files.Create(path, messages::PlaceholderProgram());
         break;
       case Made::kPlaceholderModemFile:
-        made = host_.files.Create(path, std::string(kPlaceholderModemFile));
+        made = host_.files.Create(path, messages::PlaceholderModemFile());
         break;
     }
     if (!made) {
