@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the tree with Debian's own tools (dpkg-buildpackage and debhelper,
 # from debian/) in build-package/, where it leaves one .deb, and checks it with lintian.
-# With --check it then installs that file system-wide with apt-get, checks what it put where and
-# that the installed programs run, and purges it again. It refuses to when torvelin is installed
-# already, so that it never takes away a package it did not put in place.
+# With --check it then installs that file system-wide with apt-get, checks what it put where,
+# runs the package's own tests against the installed package (autopkgtest, debian/tests) and
+# purges it again. It refuses to when torvelin is installed already, so that it never takes away
+# a package it did not put in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=false
@@ -15,8 +16,10 @@ esac
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian)
-$check && packages+=(man-db)
+packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian
+          bash-completion)
+# autopkgtest and what debian/tests/control asks for, so a fresh machine runs them all.
+$check && packages+=(man-db autopkgtest appstream desktop-file-utils chocolate-doom freedoom)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -62,8 +65,11 @@ fi
 debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
 deb=$(realpath "${debs[0]}")
-lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings for $deb"
-echo "Package: $deb (lintian: no error, no warning)"
+# Every report, down to the pedantic ones; debian/torvelin.lintian-overrides gives the reason for
+# each one taken back.
+lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" ||
+  fail "lintian reports something for $deb"
+echo "Package: $deb (lintian -I --pedantic: nothing)"
 $check || exit 0
 
 # The relations the package promises its users.
@@ -107,7 +113,11 @@ pages=(torvelin torvelin-start DOOM2 SERSETUP IPXSETUP)
 expected=(/usr/games/torvelin /usr/games/torvelin-start /usr/games/DOOM2 /usr/games/SERSETUP
           /usr/games/IPXSETUP /usr/share/torvelin/torvelin.bash /usr/share/torvelin/torvelin.zsh
           /usr/share/torvelin/torvelin.fish /usr/share/torvelin/torvelin.sh
-          /usr/share/doc/torvelin/copyright /usr/share/doc/torvelin/changelog.Debian.gz)
+          /usr/share/doc/torvelin/copyright /usr/share/doc/torvelin/changelog.Debian.gz
+          /usr/share/applications/example.torvelin.torvelin.desktop
+          /usr/share/icons/hicolor/scalable/apps/example.torvelin.torvelin.svg
+          /usr/share/metainfo/example.torvelin.torvelin.metainfo.xml
+          /usr/share/bash-completion/completions/torvelin-start)
 for page in "${pages[@]}"; do
   expected+=("/usr/share/man/man6/$page.6.gz" "/usr/share/man/de/man6/$page.6.gz")
 done
@@ -131,45 +141,25 @@ for language in C de; do
   done
 done
 
-# The installed torvelin runs from its block as built for the package: at its first start it knows
-# /usr/games as its own directory and asks only for the game directory.
+# The installed torvelin's configuration block is whole (its first start is debian/tests').
 tool=$(find "$source_dir" -name torvelin_config_block -type f -perm -u+x | head -n 1)
 [ -n "$tool" ] || fail "the package build has no torvelin_config_block"
 "$tool" check /usr/games/torvelin || fail "the installed torvelin's configuration block is broken"
-mkfifo "$scratch/keys"
-(cd "$scratch" && TERM=xterm exec script -qfec "stty rows 25 cols 80; exec /usr/games/torvelin" \
-   "$scratch/screen" <"$scratch/keys" >/dev/null 2>&1) &
-session=$!
-exec 3>"$scratch/keys"
-asked=false
-for _ in $(seq 200); do
-  if grep -q "Bitte geben Sie das DOOM2-Verzeichnis ein" "$scratch/screen" 2>/dev/null; then
-    asked=true
-    break
-  fi
-  sleep 0.1
-done
-printf '\003' >&3
-for _ in $(seq 100); do
-  kill -0 "$session" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$session" 2>/dev/null || true
-exec 3>&-
-wait "$session" 2>/dev/null || true
-if ! $asked; then
-  cat -v "$scratch/screen" >&2
-  fail "the installed torvelin did not ask for the game directory"
-fi
-if grep -q "TORVELIN.EXE" "$scratch/screen"; then
-  fail "the installed torvelin does not know /usr/games as its own directory"
-fi
 set +e
 (cd "$scratch" && /usr/games/torvelin-start >"$scratch/usage" 2>&1)
 status=$?
 set -e
 [ $status -eq 2 ] && grep -q "torvelin-start" "$scratch/usage" ||
   fail "torvelin-start without arguments: status $status, '$(cat "$scratch/usage")'"
+
+# The package's own tests (debian/tests) on this machine (autopkgtest's null runner), against the
+# package just installed: the first question in a pseudo-terminal, a game directory prepared and
+# played headless, the completion, the menu entry and the AppStream metadata. Without built
+# binaries it takes the installed torvelin as it is, and sets up no package source of its own.
+"${as_root[@]}" autopkgtest --no-built-binaries "$source_dir" -- null \
+  >"$scratch/autopkgtest.log" 2>&1 ||
+  { cat "$scratch/autopkgtest.log" >&2; fail "autopkgtest failed"; }
+sed -n '/ summary$/,$p' "$scratch/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|SKIP|FAIL)'
 
 # The purge leaves none of the package's files or folders.
 "${as_root[@]}" dpkg --purge torvelin >/dev/null

@@ -56,6 +56,9 @@ class Program {
   std::string CommandTail;  // leading blanks removed, a-z upper-cased
   std::string VersionText;
   std::int16_t QuestionRow = 0;
+  /// How far the summary's WAD lines stand below their rows: 0, or 2 for the rest of the run
+  /// once the summary has shown a demo recording.
+  std::int16_t SummaryRowShift = 0;
   std::string ConfigMarker;
   std::string GameDir;
   std::string LauncherDir;

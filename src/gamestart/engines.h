@@ -5,10 +5,13 @@
 /// installed from its Debian package (its help output and a headless run with Freedoom).
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/process/processes.h"
 
 namespace torvelin::gamestart {
 
@@ -90,6 +93,31 @@ inline constexpr std::string_view kDoomAlternative = "/usr/games/doom";
 
 /// The known engine whose program a path's last component names ("/usr/games/woof"), or null.
 const Engine* EngineNamed(std::string_view path);
+
+/// The environment variable by which a player chooses the engine for themselves.
+inline constexpr std::string_view kEngineVariable = "TORVELIN_ENGINE";
+
+/// The engine that plays, and why there is none where the player's choice cannot be followed.
+struct EngineChoice {
+  enum class Fault {
+    kNone,           // `engine` plays from `path`, or no known engine is installed (null)
+    kUnknown,        // the player's choice names no known engine
+    kNotInstalled,   // the program it names is found neither on PATH nor in /usr/games
+    kNotExecutable,  // the full path it names is no executable file
+  };
+  const Engine* engine = nullptr;
+  std::string path;
+  Fault fault = Fault::kNone;
+};
+
+/// The player's choice `chosen` (the value of kEngineVariable; unset or empty: none) when given:
+/// a known engine's program, looked for as the shell would, or a full path whose last component
+/// names one, run as it is. Otherwise the engine that Debian's `doom` alternative names when it
+/// is a known one, otherwise the first known one installed.
+EngineChoice ChooseEngine(const std::optional<std::string>& chosen, Processes& processes);
+
+/// Every known engine's program, in the table's order.
+std::vector<std::string_view> EnginePrograms();
 
 /// The programs of the engines that play network games, in the table's order.
 std::vector<std::string_view> NetworkEngines();

@@ -94,10 +94,13 @@ int GameStart::Play(const GameCommand& command) {
   if (!responseFile.empty() && !host_.files.CanOpenForReading(responseFile)) {
     return RefuseUnopened(responseFile, messages::NoResponseFile(name_, responseFile));
   }
+  // A choice of engine that cannot be followed is told even where DOSBox would play.
+  if (auto refusal = FindEngine()) return Refuse(*refusal);
   const Findings findings = Look();
   const RoadChoice choice = ChooseRoad(findings);
-  if (choice.road == Road::kNone)
+  if (choice.road == Road::kNone) {
     return Refuse(messages::NoRoad(name_, PackagesToInstall(findings)));
+  }
   Environment& environment = host_.environment;
   const DisplayVariables display = {
       environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
@@ -182,31 +185,29 @@ Findings GameStart::Look() {
   Findings findings;
   findings.dosGame = IsDosProgram(host_.files.ReadBytes("DOOM2.EXE", 1, 2));
   findings.dosbox = host_.processes.Find(std::string(kDosbox.program)).has_value();
-  FindEngine();
   findings.sourcePort = engine_ != nullptr;
   findings.gameIwad = IsRealIwad("DOOM2.WAD");
   findings.freedoom = IsRealIwad(std::string(kFreedoomIwad));
   return findings;
 }
 
-void GameStart::FindEngine() {
-  // The user's choice through Debian's alternatives, when it is an engine the game start knows.
-  // Its program is looked for as every engine's is, so one first on PATH wins as it would in
-  // the shell.
-  if (auto chosen = host_.processes.Resolve(std::string(kDoomAlternative))) {
-    if (const Engine* engine = EngineNamed(*chosen)) {
-      engine_ = engine;
-      enginePath_ = host_.processes.Find(std::string(engine->program)).value_or(*chosen);
-      return;
-    }
+std::optional<std::string> GameStart::FindEngine() {
+  const std::optional<std::string> chosen =
+      host_.environment.Variable(std::string(kEngineVariable));
+  const EngineChoice choice = ChooseEngine(chosen, host_.processes);
+  switch (choice.fault) {
+    case EngineChoice::Fault::kNone:
+      break;
+    case EngineChoice::Fault::kUnknown:
+      return messages::UnknownEngine(name_, *chosen, EnginePrograms());
+    case EngineChoice::Fault::kNotInstalled:
+      return messages::ChosenEngineMissing(name_, choice.engine->program, choice.engine->package);
+    case EngineChoice::Fault::kNotExecutable:
+      return messages::ChosenEngineNotExecutable(name_, *chosen);
   }
-  for (const Engine& engine : kEngines) {
-    if (auto path = host_.processes.Find(std::string(engine.program))) {
-      engine_ = &engine;
-      enginePath_ = *path;
-      return;
-    }
-  }
+  engine_ = choice.engine;
+  enginePath_ = choice.path;
+  return std::nullopt;
 }
 
 bool GameStart::IsRealIwad(const std::string& path) {

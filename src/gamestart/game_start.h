@@ -67,7 +67,9 @@ class GameStart {
   int Play(const GameCommand& command);
   bool TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game);
   Findings Look();
-  void FindEngine();
+  /// Sets engine_ (null: none installed); the message when the player's choice cannot be
+  /// followed.
+  std::optional<std::string> FindEngine();
   bool IsRealIwad(const std::string& path);
   std::optional<std::string> ReadGameFile(const std::string& file, std::size_t maxBytes);
   int RefuseUnopened(const std::string& file, const std::string& missing);

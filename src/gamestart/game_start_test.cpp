@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -344,36 +345,55 @@ TEST_F(GameStartTest, ADialledNumberNobodyAnswersIsRefusedOnTheEnginesRoad) {
       << host.messages.str();
 }
 
-// Debian's `doom` alternative chooses among the known engines; an engine of its own choice
-// that the game start does not know, or none, leaves the first one found.
-TEST_F(GameStartTest, TheDoomAlternativeChoosesTheEngine) {
+// The player's TORVELIN_ENGINE chooses over Debian's `doom` alternative; the alternative chooses
+// among the known engines; an engine of its own choice that the game start does not know, or
+// none, leaves the first one found.
+TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
   struct Case {
-    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    std::optional<std::string> chosen;  // TORVELIN_ENGINE; nullopt: unset
+    std::string alternative;            // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
-  } cases[] = {
-      {"/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/dsda-doom", {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"/usr/games/crispy-doom",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"/usr/games/prboom",
-       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {"", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
   };
+  auto head = [](const Engine& engine, const std::string& program) {
+    return std::vector<std::string>{program, std::string(engine.iwadSwitch), kFreedoom,
+                                    std::string(engine.saveDirectorySwitch), kGameDir};
+  };
+  auto installed = [&](const Engine& engine) {
+    return head(engine, "/usr/games/" + std::string(engine.program));
+  };
+  const Engine& woof = *EngineNamed("woof");
+  std::vector<Case> cases;
+  for (const Engine& engine : kEngines) {
+    cases.push_back({std::nullopt, "/usr/games/" + std::string(engine.program), installed(engine)});
+  }
+  cases.push_back({std::nullopt, "/usr/games/prboom", installed(kEngines[0])});
+  cases.push_back({std::nullopt, "", installed(kEngines[0])});
+  cases.push_back({"crispy-doom", "/usr/games/woof", installed(*EngineNamed("crispy-doom"))});
+  // A full path runs as it is, not the program of that name found on PATH.
+  cases.push_back(
+      {"/opt/woof/bin/woof", "/usr/games/crispy-doom", head(woof, "/opt/woof/bin/woof")});
+  cases.push_back({"", "/usr/games/woof", installed(woof)});
+  ASSERT_EQ(installed(kEngines[0]), (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
+                                                              kFreedoom, "-savedir", kGameDir}));
   for (const auto& c : cases) {
+    const std::string label = c.chosen.value_or("(unset)") + " " + c.alternative;
     GameStartFixture fresh;
     fresh.environment = host.environment;
+    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = *c.chosen;
     fresh.files.files = host.files.files;
     fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
     for (const Engine& engine : kEngines) {
       fresh.processes.installed[std::string(engine.program)] =
           "/usr/games/" + std::string(engine.program);
     }
-    if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
-    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.alternative;
-    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.alternative;
+    fresh.processes.links["/opt/woof/bin/woof"] = "/opt/woof/bin/woof";
+    if (!c.alternative.empty())
+      fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << label << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << label;
     const auto& argv = fresh.processes.started[0].argv;
-    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead)
-        << c.alternative;
+    ASSERT_GE(argv.size(), 5u) << label;
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead) << label;
   }
 }
 
@@ -594,6 +614,32 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SERSETUP: dsda-doom spielt keine Netzwerkspiele über SERSETUP; das können "
                     "chocolate-doom, crispy-doom oder woof"},
+        // The player's choice is told when it cannot be followed, even where DOSBox would play.
+        RefusalCase{"ChosenEngineUnknown",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.environment.variables["TORVELIN_ENGINE"] = "/usr/games/prboom-plus";
+                    },
+                    "DOOM2: TORVELIN_ENGINE=„/usr/games/prboom-plus“ nennt keinen Source-Port, den "
+                    "das Spiel kennt: chocolate-doom, crispy-doom, dsda-doom oder woof (der Name "
+                    "oder ein voller Pfad). Das Spiel startet nicht.\n"},
+        RefusalCase{"ChosenEngineNotInstalled",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.environment.variables["TORVELIN_ENGINE"] = "woof";
+                    },
+                    "DOOM2: TORVELIN_ENGINE wählt woof, das nicht installiert ist (sudo apt "
+                    "install woof-doom). Das Spiel startet nicht.\n"},
+        RefusalCase{"ChosenEngineRelativePath",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.files.Add("DOOM2.EXE", "#!/bin/sh");
+                      f.processes.links["./crispy-doom"] = "/home/spieler/doom2/crispy-doom";
+                      f.environment.variables["TORVELIN_ENGINE"] = "./crispy-doom";
+                    },
+                    "DOOM2: TORVELIN_ENGINE=„./crispy-doom“ ist kein voller Pfad zu einem "
+                    "ausführbaren Programm."},
         RefusalCase{"SavegameOfAnotherLayout",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {

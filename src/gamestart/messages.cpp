@@ -137,6 +137,9 @@ std::string Usage(std::string_view name) {
       call +
       " --help\n"
       "  zeigt diese Hilfe.\n"
+      "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom,\n"
+      "  dsda-doom, woof oder ein voller Pfad zu einem davon) vor Debians\n"
+      "  Alternative doom.\n"
       "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst,\n"
       "etwa mit: DOOM2 @SET");
 }
@@ -302,11 +305,33 @@ std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
                             end + ".");
 }
 
+std::string UnknownEngine(std::string_view name, std::string_view chosen,
+                          const std::vector<std::string_view>& engines) {
+  return Prefixed(name,
+                  "TORVELIN_ENGINE=" + Quoted(chosen) +
+                      " nennt keinen Source-Port, den das Spiel kennt: " + Alternatives(engines) +
+                      " (der Name oder ein voller Pfad). Das Spiel startet nicht.");
+}
+
+std::string ChosenEngineMissing(std::string_view name, std::string_view engine,
+                                std::string_view package) {
+  return Prefixed(name, "TORVELIN_ENGINE wählt " + std::string(engine) +
+                            ", das nicht installiert ist (sudo apt install " +
+                            std::string(package) + "). Das Spiel startet nicht.");
+}
+
+std::string ChosenEngineNotExecutable(std::string_view name, std::string_view chosen) {
+  return Prefixed(name, "TORVELIN_ENGINE=" + Quoted(chosen) +
+                            " ist kein voller Pfad zu einem ausführbaren Programm. Das Spiel "
+                            "startet nicht.");
+}
+
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
                               const std::vector<std::string_view>& engines) {
   return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +
                             std::string(name) + "; das können " + Alternatives(engines) +
-                            " (Auswahl mit: sudo update-alternatives --config doom). Das Spiel "
+                            " (Auswahl mit TORVELIN_ENGINE=NAME, für alle mit sudo "
+                            "update-alternatives --config doom). Das Spiel "
                             "startet nicht.");
 }
 
@@ -403,13 +428,15 @@ std::string PrepareNextStep(std::string_view directory) {
 }
 
 std::string PlaceholderProgram() {
-  return "Kein DOS-Programm: dieses Spieleverzeichnis spielt in einem Source-Port, den "
-         "torvelin-start startet. Angelegt von torvelin-start --prepare.\r\n";
+  return "Platzhalter anstelle eines Programms des DOS-Spiels, selbst kein Programm. Das Spiel in "
+         "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
+         "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
 }
 
 std::string PlaceholderModemFile() {
-  return "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
-         "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
+  return "Platzhalter anstelle einer Modemdatei des DOS-Spiels, hier ungenutzt. Das Spiel in "
+         "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
+         "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
 }
 
 std::string PartnerIntroduction() {

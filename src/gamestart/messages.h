@@ -66,6 +66,12 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
 /// -MAXDEMO, which the engine records past: how its recording ends instead.
 std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
                                std::string_view words, RecordingEnd ends);
+/// The player's choice of engine (TORVELIN_ENGINE) that cannot be followed.
+std::string UnknownEngine(std::string_view name, std::string_view chosen,
+                          const std::vector<std::string_view>& engines);
+std::string ChosenEngineMissing(std::string_view name, std::string_view engine,
+                                std::string_view package);
+std::string ChosenEngineNotExecutable(std::string_view name, std::string_view chosen);
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
                               const std::vector<std::string_view>& engines);
 /// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,7 +189,14 @@ TEST_F(PrepareTest, AFreshDirectoryGetsTheNineFilesAndWhatToDoNext) {
     EXPECT_EQ(entry.type, Entry::Type::kFile) << name;
     // The game start must not take it for the DOS game.
     EXPECT_FALSE(IsDosProgram(entry.data)) << name;
-    EXPECT_NE(entry.data.find("Source-Port"), std::string::npos) << name;
+    // It says what it is and how the directory is played, in plain text.
+    EXPECT_TRUE(entry.data.starts_with("Platzhalter anstelle ")) << name;
+    EXPECT_NE(entry.data.find("startet der Spielstart torvelin-start in einer Engine"),
+              std::string::npos)
+        << name;
+    EXPECT_TRUE(std::all_of(entry.data.begin(), entry.data.end(), [](char c) {
+      return c == '\r' || c == '\n' || (c >= ' ' && c < 0x7F);
+    })) << name;
     EXPECT_EQ(entry.data.substr(entry.data.size() - 2), "\r\n") << name;
   }
 

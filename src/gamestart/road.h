@@ -1,6 +1,7 @@
 #pragma once
-/// Which road the game takes: the DOS game in DOSBox, or a source port that reads the same
-/// response file; the engines, packages and IWADs involved, as data.
+/// Which road the game takes: the DOS game in DOSBox, or a source port (one of the engine
+/// table's, engines.h) that plays the same response file; DOSBox and Freedoom, where they are
+/// found and which packages bring them; and whether there is a display to play on.
 
 #include <array>
 #include <chrono>
@@ -13,12 +14,12 @@
 
 namespace torvelin::gamestart {
 
-/// The programs looked for, in order, and the Debian packages that bring them.
-struct EngineProgram {
+/// DOSBox: the program looked for, and the Debian package that brings it.
+struct DosboxProgram {
   std::string_view program;
   std::string_view package;
 };
-inline constexpr EngineProgram kDosbox = {"dosbox", "dosbox"};
+inline constexpr DosboxProgram kDosbox = {"dosbox", "dosbox"};
 /// The free IWAD that stands in for a missing DOOM2.WAD (Debian's package "freedoom").
 inline constexpr std::string_view kFreedoomIwad = "/usr/share/games/doom/freedoom2.wad";
 inline constexpr std::string_view kFreedoomPackage = "freedoom";
@@ -27,7 +28,7 @@ inline constexpr std::string_view kFreedoomPackage = "freedoom";
 struct Findings {
   bool dosGame = false;     // DOOM2.EXE is a DOS program
   bool dosbox = false;      // DOSBox is installed
-  bool sourcePort = false;  // one of kEngines is installed
+  bool sourcePort = false;  // an engine of the engine table is installed
   bool gameIwad = false;    // the game directory's DOOM2.WAD is a real IWAD
   bool freedoom = false;    // kFreedoomIwad is a real IWAD
 };

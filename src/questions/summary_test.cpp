@@ -4,6 +4,7 @@
 
 #include "fakes.h"
 #include "prompts.h"
+#include "questions/summary.h"
 
 namespace torvelin {
 namespace {
@@ -35,13 +36,17 @@ void ExpectSummary(const Program& program, const SummaryScreen& expected) {
   }
 }
 
-// The switch block as it stands when no further switches were asked.
+// The further switches' block (the right column from row 11) as it stands when none of them was
+// asked: the table's lines that show then, each label with dashes behind it.
 SummaryScreen WithUnaskedSwitches(SummaryScreen rows) {
-  const char* const lines[] = {"Turbofaktor         : ---", "Joystick aus        : ---",
-                               "Maus aus            : ---", "Sound aus           : ---",
-                               "Musik aus           : ---", "Effekte aus         : ---",
-                               "Demo aufnehmen      : ---", "WAD-Datei zuladen   : ---"};
-  for (int i = 0; i < 8; ++i) rows[11 + i].right = lines[i];
+  for (const SummaryLine& line : SummaryLines()) {
+    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{})) {
+      continue;
+    }
+    std::string text(line.label);
+    if (line.form != SummaryForm::Label) text += " ---";
+    rows[line.row].right = text;
+  }
   return rows;
 }
 
@@ -185,7 +190,7 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   s.LoadWad = "J";
   s.WadName = "MAPS";
   f.program.ShowSummary();
-  EXPECT_EQ(s.SummaryRowShift, 2);
+  EXPECT_EQ(f.program.SummaryRowShift, 2);
   SummaryScreen first = {
       {3, {"Levelwarp           : ---", "Spielart            : NORMAL"}},
       {4, {"Startlevel          : ---", ""}},
@@ -213,7 +218,7 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   s.RecordDemo = "N";
   s.LoadWad = "N";
   f.program.ShowSummary();
-  EXPECT_EQ(s.SummaryRowShift, 2);
+  EXPECT_EQ(f.program.SummaryRowShift, 2);
   SummaryScreen later = first;
   later[17].right = "Demo aufnehmen      : NEIN";
   later[18].right = "";

@@ -96,24 +96,15 @@ TEST_F(PrepareE2eTest, FromFreedoomAloneTorvelinPlaysTheDirectoryToARecordedDemo
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
-  ASSERT_TRUE(Answer(*bash, {{kGameType, "N"},
-                             {kStartMode, "L"},
-                             {kStartLevel, "7"},
+  ASSERT_TRUE(Answer(*bash, {{kStartLevel, "7"},
                              {kSkill, "4"},
-                             {kMonstersOff, "N"},
                              {kRespawnMonsters, "N"},
                              {kFastMonsters, "N"},
                              {kOtherSwitches, "J"},
-                             {kTurbo, "N"},
-                             {kJoystick, "N"},
-                             {kMouse, "N"},
                              {kSound, "J"},
                              {kRecordDemo, "J"},
                              {kDemoName, "PREP7"},
                              {kDemoSize, "1"},
-                             {kLoadWad, "N"},
-                             {kChatMacros, "N"},
-                             {kConfirmation, "J"},
                              {kLaunchChoice, "D"}}));
   const fs::path demo = gameDir / "PREP7.lmp";
   ASSERT_TRUE(WaitForFile(*bash, demo)) << "no demo recorded\n" << bash->Screen().Dump();

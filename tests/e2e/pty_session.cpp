@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -252,9 +253,12 @@ void DescribeFlags(std::string& out, const char* field, tcflag_t before, tcflag_
 PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
   if (argv.empty()) throw std::invalid_argument("PtySession needs a command");
   winsize size{};
-  size.ws_row = VirtualTerminal::kRows;
+  size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = VirtualTerminal::kColumns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
+  growOnRequest_ = options.growOnRequest;
+  screen_.Feed(options.terminalSetup);
+  requestsSeen_ = screen_.Received().size();
   if (const char* name = ttyname(slave_)) slaveName_ = name;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -387,7 +391,25 @@ bool PtySession::ReadAvailable(int waitMs) {
     screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     any = true;
   }
+  if (growOnRequest_) GrowOnRequest();
   return any;
+}
+
+void PtySession::GrowOnRequest() {
+  const std::string& received = screen_.Received();
+  for (std::size_t at; (at = received.find("\x1b[8;", requestsSeen_)) != std::string::npos;) {
+    const std::size_t end = received.find('t', at);
+    if (end == std::string::npos) return;  // the rest is still to come
+    requestsSeen_ = end + 1;
+    int rows = 0;
+    int columns = 0;
+    if (std::sscanf(received.c_str() + at, "\x1b[8;%d;%dt", &rows, &columns) != 2) continue;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  requestsSeen_ = std::max(requestsSeen_, received.size() > 8 ? received.size() - 8 : 0);
 }
 
 void PtySession::Type(std::string_view text) {

@@ -38,8 +38,17 @@ struct SessionOptions {
   std::vector<std::string> unset;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
-  /// Let the virtual terminal answer queries (cursor position, device attributes).
+  /// Let the virtual terminal answer queries (cursor position, device attributes, the cursor
+  /// style).
   bool answerTerminalQueries = false;
+  /// Bytes the virtual terminal takes before the child starts: the user's own settings, such as
+  /// a cursor shape (they count among the received bytes).
+  std::string terminalSetup;
+  /// The rows the pseudo-terminal starts with; the virtual terminal always has 25.
+  int rows = VirtualTerminal::kRows;
+  /// The window-size request (CSI 8 ; rows ; columns t) resizes the pseudo-terminal, as
+  /// emulators that honour it do.
+  bool growOnRequest = false;
   /// The child and everything it starts get EPERM for TIOCSTI, as from a kernel that does not
   /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
   /// which works also for root.
@@ -117,10 +126,14 @@ class PtySession {
 
   void Write(std::string_view bytes);
   bool ReadAvailable(int waitMs);
+  /// Resizes the pseudo-terminal as the window-size requests received since the last look ask.
+  void GrowOnRequest();
   void KillSession();
 
   VirtualTerminal screen_;
-  std::string sessionTemp_;  // the children's TMPDIR, removed with the session
+  bool growOnRequest_ = false;
+  std::size_t requestsSeen_ = 0;  // how much of the received bytes was looked at for requests
+  std::string sessionTemp_;       // the children's TMPDIR, removed with the session
   std::unique_ptr<test_support::DoomAlternative> alternative_;  // the child's, removed with it
   int master_ = -1;
   int slave_ = -1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
@@ -35,13 +36,16 @@ Walk operator+(Walk first, const Walk& second) {
   return first;
 }
 
-/// Answers each question in turn after checking the row it is asked on. A question asked in
-/// between that the walk does not name makes the next wait fail, so the walk is the whole list.
+/// Answers each question in turn after checking the row it is asked on. The walk is the whole
+/// list: a question asked in its place that it does not name fails at once, named.
 ::testing::AssertionResult Ask(PtySession& session, const Walk& walk) {
   for (const Asked& question : walk) {
-    if (!session.WaitForPrompt(question.prompt)) {
-      return ::testing::AssertionFailure() << "no prompt \"" << question.prompt << "\"\n"
-                                           << session.Screen().Dump();
+    const int shown = walk::NextPrompt(session);
+    if (shown != walk::FlowPosition(question.prompt)) {
+      return ::testing::AssertionFailure()
+             << (shown < 0 ? std::string("no question") : prompts::kDefaultWalk[shown].prompt)
+             << " asked in place of \"" << question.prompt << "\"\n"
+             << session.Screen().Dump();
     }
     const int row = session.Screen().Cursor().row;
     if (row != question.row) {

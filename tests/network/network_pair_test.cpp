@@ -323,6 +323,15 @@ void PrintTo(const EngineCase& c, std::ostream* out) {
 
 class EnginePair : public testing::TestWithParam<EngineCase> {};
 
+int EntriesStartingWith(const fs::path& directory, const std::string& prefix) {
+  int entries = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    entries += entry.path().filename().string().starts_with(prefix) ? 1 : 0;
+  }
+  return entries;
+}
+
 bool LogHolds(const fs::path& log, const std::string& text) {
   return ReadFile(log).find(text) != std::string::npos;
 }
@@ -392,8 +401,6 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
                                       << ReadFile(connectingLog);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  connecting->Kill();
-  waiting->Kill();
   if (c.throughProgram) {
     // The waiting side named where the partner finds it: this machine's addresses.
     const std::string line = gamestart::messages::WaitingForPartner(
@@ -401,6 +408,17 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
         gamestart::PartnerAddresses(HostMachineAddresses().Addresses()));
     EXPECT_TRUE(LogHolds(waitingLog, line + "\n")) << line << "\n" << ReadFile(waitingLog);
   }
+  // The game start's private directories lie in each side's own TMPDIR, and go with it even
+  // though both sides are killed before they could remove them.
+  const std::vector<fs::path> tmpdirs = {waiting->Tmpdir(), connecting->Tmpdir()};
+  if (c.throughProgram) {
+    for (const fs::path& tmpdir : tmpdirs) {
+      EXPECT_EQ(EntriesStartingWith(tmpdir, "torvelin-start-"), 1) << tmpdir;
+    }
+  }
+  connecting.reset();
+  waiting.reset();
+  for (const fs::path& tmpdir : tmpdirs) EXPECT_FALSE(fs::exists(tmpdir)) << tmpdir;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,9 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
 
 // Four players in one IPX game of a source port: the waiting side and three that join it, each
-// engine started with the arguments the source port's road gives its row, and chocolate-doom
-// also through IPXSETUP with the typed answers (the three joining sides ask the waiting one
-// first).
+// engine started with the arguments the source port's road gives its row, and through IPXSETUP
+// with the typed answers, the engine chosen by TORVELIN_ENGINE (the three joining sides ask the
+// waiting one first).
 struct FourCase {
   std::string name;
   std::string engine;  // the row's program
@@ -490,6 +508,8 @@ TEST_P(FourPlayers, TheWaitingSideAndThreeJoiningOnesMeetInOneGame) {
     WriteFile(side.root / "answer.txt", answer + "\n");
     std::vector<std::string> environment = side.environment();
     environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+    // The player's choice of engine: the stand-in that gives the engine's output by lines.
+    environment.push_back("TORVELIN_ENGINE=" + (bin / c.engine).string());
     return std::make_unique<ChildProcess>(
         std::vector<std::string>{(bin / "IPXSETUP").string(), "@SET"}, side.gameDir(), environment,
         side.root / "run.log", side.root / "answer.txt");
@@ -534,11 +554,13 @@ TEST_P(FourPlayers, TheWaitingSideAndThreeJoiningOnesMeetInOneGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, FourPlayers,
-    testing::Values(FourCase{"chocolate_doom", "chocolate-doom", TORVELIN_SOURCE_PORT, false},
-                    FourCase{"crispy_doom", "crispy-doom", TORVELIN_CRISPY_DOOM, false},
-                    FourCase{"woof", "woof", TORVELIN_WOOF, false},
-                    FourCase{"chocolate_doom_through_ipxsetup", "chocolate-doom",
-                             TORVELIN_SOURCE_PORT, true}),
+    testing::Values(
+        FourCase{"chocolate_doom", "chocolate-doom", TORVELIN_SOURCE_PORT, false},
+        FourCase{"crispy_doom", "crispy-doom", TORVELIN_CRISPY_DOOM, false},
+        FourCase{"woof", "woof", TORVELIN_WOOF, false},
+        FourCase{"chocolate_doom_through_ipxsetup", "chocolate-doom", TORVELIN_SOURCE_PORT, true},
+        FourCase{"crispy_doom_through_ipxsetup", "crispy-doom", TORVELIN_CRISPY_DOOM, true},
+        FourCase{"woof_through_ipxsetup", "woof", TORVELIN_WOOF, true}),
     [](const testing::TestParamInfo<FourCase>& info) { return info.param.name; });
 
 // A joining side whose partner nobody waits for: the game start asks the address the way its

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/dos_files.h"
+#include "platform/error_reason.h"
 
 namespace torvelin::file_descriptors {
 
@@ -44,7 +44,7 @@ class Fd {
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  throw FileError(shown, std::strerror(error));
+  throw FileError(shown, ErrorReason(error));
 }
 
 inline bool WriteAll(int fd, std::string_view content) {

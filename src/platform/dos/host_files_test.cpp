@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -284,33 +283,33 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
   };
   // The file is named as it is on this host: separators, the spelling found, the ".EXE" rule.
   std::string missing = dir + "\\FEHLT.CFG";
-  std::string notFound = dir + "/FEHLT.CFG: " + std::strerror(ENOENT);
+  // The system's reason in German words, one it has none for by its number.
+  const std::string kNotFound = "Datei oder Verzeichnis nicht gefunden";
+  std::string notFound = dir + "/FEHLT.CFG: " + kNotFound;
   EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
   try {
     files.ReadAll(missing);
   } catch (const FileError& error) {
     EXPECT_EQ(error.File(), dir + "/FEHLT.CFG");
-    EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
+    EXPECT_EQ(error.Reason(), kNotFound);
   }
   EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
   EXPECT_EQ(message([&] { files.Length(missing); }), notFound);
-  std::string isDir = dir + "/SAVE: " + std::strerror(EISDIR);
+  std::string isDir = dir + "/SAVE: Ist ein Verzeichnis";
   EXPECT_EQ(message([&] { files.ReadAll(dir + "/save"); }), isDir);
   EXPECT_EQ(message([&] { files.Length(dir + "/save"); }), isDir);
   EXPECT_EQ(message([&] { files.Replace(dir + "\\save", "x", ReadOnlyFile::kRefused); }), isDir);
   Write("torvelin", "program", 0755);
   EXPECT_EQ(message([&] { files.ReadBytes(dir + "/TORVELIN.EXE", 0, 1); }),
-            dir + "/torvelin: " + std::strerror(EINVAL));
+            dir + "/torvelin: Systemfehler " + std::to_string(EINVAL));
   // A path that names nothing here is shown as given.
-  EXPECT_EQ(message([&] { files.ReadAll("C:\\DOOM2\\SET"); }),
-            std::string("C:\\DOOM2\\SET: ") + std::strerror(ENOENT));
+  EXPECT_EQ(message([&] { files.ReadAll("C:\\DOOM2\\SET"); }), "C:\\DOOM2\\SET: " + kNotFound);
   // The DOS path is reported in the host's characters.
-  EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }),
-            std::string("Ärger.cfg: ") + std::strerror(ENOENT));
+  EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }), "Ärger.cfg: " + kNotFound);
   // Control characters would act on the terminal that shows the message.
   EXPECT_EQ(message([&] { files.ReadAll("x\x1b]0;t\x07\x1b[2J\x7f.cfg"); }),
-            std::string("x?]0;t??[2J?.cfg: ") + std::strerror(ENOENT));
+            "x?]0;t??[2J?.cfg: " + kNotFound);
 }
 
 TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {
@@ -386,7 +385,7 @@ TEST_F(HostFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
     files.Replace(dir + "/default.cfg", std::string(100000, 'x'), ReadOnlyFile::kRefused);
   } catch (const FileError& error) {
     threw = true;
-    EXPECT_NE(std::string(error.what()).find(std::strerror(EFBIG)), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("Die Datei ist zu groß"), std::string::npos);
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous);
@@ -570,7 +569,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       try {
         return files.ReadUntrusted(path, 100) == "mine" ? 0 : 2;
       } catch (const FileError& error) {
-        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+        return std::string(error.what()).ends_with("Keine Berechtigung") ? 1 : 2;
       }
     });
     EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
@@ -586,7 +585,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
         files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
         return 0;
       } catch (const FileError& error) {
-        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+        return std::string(error.what()).ends_with("Keine Berechtigung") ? 1 : 2;
       }
     });
     EXPECT_EQ(result, c.followed ? 0 : 1) << c.label;

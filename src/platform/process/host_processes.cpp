@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/error_reason.h"
 #include "platform/program_end.h"
 
 extern char** environ;
@@ -112,7 +112,7 @@ class ExecReport {
  public:
   ExecReport() {
     if (::pipe2(ends_, O_CLOEXEC) != 0) {
-      throw ProcessError(std::string("pipe: ") + std::strerror(errno));
+      throw ProcessError(std::string("pipe: ") + ErrorReason(errno));
     }
   }
   ~ExecReport() {
@@ -206,18 +206,18 @@ int HostProcesses::Run(const std::vector<std::string>& argv) {
   ExecReport report;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  if (pid < 0) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
   if (pid == 0) BecomeProgram(pointers.data(), parent, report);
   const int error = report.Receive();
   int status = 0;
   auto wait = [&] {
     while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+      if (errno != EINTR) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
     }
   };
   if (error != 0) {
     wait();
-    throw ProcessError(argv[0] + ": " + std::strerror(error));
+    throw ProcessError(argv[0] + ": " + ErrorReason(error));
   }
   forwarded.Forward(pid);
   wait();

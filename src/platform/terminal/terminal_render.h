@@ -89,6 +89,10 @@ std::string RenderScreen(const TerminalControls& controls, TerminalPicture& show
 
 /// The start of the complaint about a terminal smaller than 80 x 25, in UTF-8.
 inline constexpr char kTooSmallText[] = "Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen";
+/// How to get there, after the size the terminal has.
+inline constexpr char kGrowText[] =
+    "Vergrößern Sie das Fenster auf 25 Zeilen (mit der Maus, oder geöffnet mit "
+    "\"xterm -geometry 80x25\") und starten Sie neu.";
 
 /// Like RenderScreen for a terminal of `width` x `height` cells. One smaller than the model shows
 /// only a note at the top left: the model painted there would wrap and scroll into a jumble. The
