@@ -9,6 +9,8 @@ packages=(build-essential cmake pkg-config libncurses-dev ncurses-term libvterm-
           time
           # The shells the hand-over to the shell is tested with
           dash zsh fish util-linux
+          # localedef and its sources, for the test of a Latin-1 locale
+          locales
           # Fuzzing (clang's libFuzzer) and the manual pages' check
           clang libclang-rt-14-dev man-db groff-base)
 missing=()

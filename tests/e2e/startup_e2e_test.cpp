@@ -453,5 +453,59 @@ TEST_F(StartupE2eTest, ATerminalOfTwentyFourRowsIsAskedToGrow) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The locale's character set: a terminal in a Latin-1 locale gets the umlauts as Latin-1 bytes
+// and its typed Latin-1 bytes are read; the C locale and C.UTF-8 get UTF-8 as always. The
+// Latin-1 locale is made for the test (localedef from the `locales` package, into LOCPATH).
+
+class LocaleE2eTest : public StartupE2eTest {
+ protected:
+  void SetUp() override {
+    PtySession make({"localedef", "-i", "de_DE", "-f", "ISO-8859-1",
+                     (locales.Path() / "de_DE.ISO-8859-1").string()});
+    ASSERT_EQ(make.WaitForExit(Timeout{30000}), 0) << "no Latin-1 locale (the locales package)\n"
+                                                   << make.Screen().Dump();
+  }
+
+  SessionOptions InLocale(const std::string& name) const {
+    SessionOptions options;
+    options.environment = {{"LANG", name}, {"LOCPATH", locales.Path().string()}};
+    options.unset = {"LC_CTYPE", "LC_MESSAGES"};
+    return options;
+  }
+
+  TemporaryDirectory locales;
+};
+
+TEST_F(LocaleE2eTest, ScreensGoOutInTheLocalesCharacterSet) {
+  const struct {
+    const char* locale;
+    std::string footer;  // of the colour editor, as bytes
+  } cases[] = {
+      {"de_DE.ISO-8859-1", "RETURN = Best\xe4tigen    Pfeiltasten f\xfcr Farbauswahl"},
+      {"C", "RETURN = Best\xc3\xa4tigen    Pfeiltasten f\xc3\xbcr Farbauswahl"},
+      {"C.UTF-8", "RETURN = Best\xc3\xa4tigen    Pfeiltasten f\xc3\xbcr Farbauswahl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    auto session = installation.Start({"-cs"}, InLocale(c.locale));
+    ASSERT_TRUE(session->WaitUntil([&] {
+      return session->Screen().Received().find("Farbauswahl") != std::string::npos;
+    })) << session->Screen().Dump();
+    EXPECT_NE(session->Screen().Received().find(c.footer), std::string::npos)
+        << ::testing::PrintToString(session->Screen().Received());
+  }
+}
+
+TEST_F(LocaleE2eTest, ALatin1ByteTypedIsReadAsItsCharacter) {
+  auto session = installation.Start({}, InLocale("de_DE.ISO-8859-1"));
+  ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+  const std::size_t before = session->Screen().Received().size();
+  session->Type("\xe4");  // ä, echoed as the answer's first character
+  EXPECT_TRUE(session->WaitUntil([&] {
+    return session->Screen().Received().find('\xe4', before) != std::string::npos;
+  })) << ::testing::PrintToString(session->Screen().Received().substr(before));
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

@@ -201,7 +201,7 @@ bool IsStringIntroducer(unsigned char c) {
 /// Alt+x as Esc x in one write); after Esc on its own (`apart`), or for a key that is not
 /// printable, Esc comes out and the byte is decoded on its own, so none is lost.
 Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes,
-                  bool final, bool apart) {
+                  bool final, bool apart, const CharacterSet& characters) {
   const KeyDecoder::Sequence* longest = nullptr;
   bool longerPossible = false;
   for (const auto& sequence : table) {
@@ -228,6 +228,7 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
   if (!apart && second >= 0x20 && second < 0x7F) return Step{false, 2, AltKey(second)};
   if (!apart && second >= 0x80) {
     // Alt with a character beyond ASCII (an umlaut): no DOS key, but its bytes go with it.
+    if (!characters.IsUtf8()) return Step{false, 2, {}};
     Step character = DecodeCharacter(bytes.substr(1));
     if (character.partial) return character;
     return Step{false, 1 + character.length, {}};
@@ -236,11 +237,11 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
 }
 
 Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final,
-               bool apart) {
+               bool apart, const CharacterSet& characters) {
   auto byte = static_cast<unsigned char>(bytes[0]);
   switch (byte) {
     case kEsc:
-      return DecodeEscape(table, bytes, final, apart);
+      return DecodeEscape(table, bytes, final, apart, characters);
     case '\r':
     case '\n':
       return Step{false, 1, std::string(1, keys::kEnter)};
@@ -250,6 +251,10 @@ Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
     case 0:
       return Step{false, 1, {}};  // Ctrl+Space; a lone 0 would read as an extended key
     default:
+      if (byte >= 0x80 && !characters.IsUtf8()) {
+        const std::optional<std::uint8_t> code = characters.Typed(byte);
+        return Step{false, 1, code ? std::string(1, static_cast<char>(*code)) : std::string()};
+      }
       if (byte >= 0x80) return DecodeCharacter(bytes);
       return Step{false, 1, std::string(1, static_cast<char>(byte))};
   }
@@ -385,7 +390,7 @@ std::vector<std::string> KeyDecoder::Decode(bool final) {
       rest.remove_prefix(SkipOverlong(rest));
       continue;
     }
-    Step step = DecodeOne(table_, rest, final, escApart_);
+    Step step = DecodeOne(table_, rest, final, escApart_, characters_);
     if (!step.partial) escApart_ = false;  // it spoke of the Esc just decoded
     if (step.partial) {
       if (!final) break;

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/character_set.h"
+
 namespace torvelin {
 
 /// The wait for the rest of a sequence after Esc when ESCDELAY does not set it: long enough for
@@ -79,6 +81,10 @@ class KeyDecoder {
   /// its Left key ^H keeps Backspace working.
   explicit KeyDecoder(const std::vector<Sequence>& terminalKeys = {});
 
+  /// Typed bytes of 0x80 and more are characters of `characters` (an 8-bit set) rather than
+  /// UTF-8.
+  void ReadIn(const CharacterSet& characters) { characters_ = characters; }
+
   /// Takes the next bytes and returns the keys completed by them, in order.
   std::vector<std::string> Feed(std::string_view bytes);
   /// A lone Esc waits, and a key arriving now would be taken with it as an Alt key: the caller
@@ -111,6 +117,7 @@ class KeyDecoder {
   /// another string control, or an overlong one, is dropped.
   std::optional<std::string> controlString_;
   TerminalReplies replies_;
+  CharacterSet characters_;
 };
 
 }  // namespace torvelin

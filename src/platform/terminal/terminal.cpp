@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -8,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <iterator>
 #include <optional>
@@ -135,6 +139,32 @@ bool TakesCursorStyle(const char* term) {
     if (name.starts_with(prefix)) return true;
   }
   return false;
+}
+
+/// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), read without changing the
+/// process's own locale. UTF-8 and the C locale's ASCII are written as UTF-8, as always; so is
+/// a set of more than one byte a character.
+CharacterSet LocaleCharacterSet() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return {};
+  CharacterSet set;
+  const std::string_view codeset = ::nl_langinfo_l(CODESET, locale);
+  if (codeset != "UTF-8" && codeset != "ANSI_X3.4-1968") {
+    const locale_t previous = ::uselocale(locale);
+    if (MB_CUR_MAX == 1) {
+      std::array<std::optional<char32_t>, 128> upper;
+      for (int byte = 0x80; byte < 0x100; ++byte) {
+        const wint_t wide = std::btowc(byte);
+        if (wide != WEOF)
+          upper[static_cast<std::size_t>(byte - 0x80)] = static_cast<char32_t>(wide);
+      }
+      set = CharacterSet::EightBit(upper, Capability("acsc"), Capability("smacs"),
+                                   Capability("rmacs"));
+    }
+    ::uselocale(previous);
+  }
+  ::freelocale(locale);
+  return set;
 }
 
 std::string SystemError(const char* what) {
@@ -381,6 +411,9 @@ void Terminal::State::LoadTerminfo() {
     if (!bytes.empty()) keyStrings.push_back({bytes, keys::Extended(scanCode)});
   }
   decoder = KeyDecoder(keyStrings);
+  // Typed and shown in the locale's character set.
+  controls.characters = LocaleCharacterSet();
+  decoder.ReadIn(controls.characters);
 }
 
 void Terminal::State::OpenOutput() {
@@ -552,6 +585,14 @@ void Terminal::State::AwaitReplies() {
     decoder.Feed(std::string_view(&byte, 1));
   }
   if (!canTypeBack) return;
+  // What waits behind the replies goes back after the keys before them, so their order stays.
+  if (!WithoutReplies(taken).empty()) {
+    pollfd input{kInput, POLLIN, 0};
+    char byte = 0;
+    while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) && ::read(kInput, &byte, 1) == 1) {
+      taken += byte;
+    }
+  }
   for (char c : WithoutReplies(taken)) {
     if (::ioctl(kInput, TIOCSTI, &c) != 0) break;
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/character_set.h"
 #include "platform/terminal/text_screen.h"
 
 namespace torvelin {
@@ -36,6 +37,8 @@ struct TerminalControls {
   std::string reverse;
   std::string hideCursor;
   std::string showCursor;
+  /// How the characters go out: UTF-8, or the bytes of the locale's 8-bit set.
+  CharacterSet characters;
   /// Sent after showCursor; the shape also when only the shape changes.
   std::string blockCursor;
   std::string underlineCursor;

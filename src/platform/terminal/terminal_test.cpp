@@ -405,6 +405,35 @@ TEST_P(TerminalCursorShapeTest, ShowsTheModelsShapeAndEndsWithTheEntrysReset) {
   }
 }
 
+// The end reads the answers to the question for the cursor shape, gives back the shape they
+// report and leaves the keys typed among them for the shell, in their order; where nothing
+// answers, the keys stay all the same and the entry's reset is sent.
+TEST_F(TerminalTest, TheEndTakesTheAnswersAndLeavesTheKeysAroundThem) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string endShape;
+  } cases[] = {
+      {"answered", "ls\x1bP1$r4 q\x1b\\\x1b[?64;1c -l", "\x1b[4 q"},
+      {"not answered", "ls -l", "\x1b[2 q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ended ended = Run(c.typed,
+                      [](Terminal& t) {
+                        TextScreen screen;
+                        t.Show(screen);
+                        t.WaitForKey();
+                      },
+                      {"xterm-256color"});
+    ASSERT_EQ(ended.status, 0);
+    const std::vector<std::string> shapes = CursorShapes(ended.output);
+    ASSERT_FALSE(shapes.empty()) << ::testing::PrintToString(ended.output);
+    EXPECT_EQ(shapes.back(), c.endShape);
+    EXPECT_EQ(Waiting(), "ls -l");
+  }
+}
+
 // A run that ends without waiting for a key (the help notice) leaves the user's cursor as it is
 // and asks the terminal nothing, so no answer can be left for the shell.
 TEST_F(TerminalTest, ARunWithoutAWaitForAKeyLeavesTheCursorShapeAlone) {
