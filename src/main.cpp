@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,21 @@
 #include "platform/terminal/signal_end.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_type_ahead.h"
+
+// The C++ runtime's default terminate handler, replaced: the runtime's own one names the
+// exception's type through its demangler, which would be a tenth of this executable. This one
+// says what the exception says, as main does, and aborts.
+void __gnu_cxx::__verbose_terminate_handler() {
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "torvelin: %s\n", error.what());
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
 
 int main(int argc, char** argv) {
   std::string tail;

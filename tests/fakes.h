@@ -13,6 +13,7 @@
 
 #include "control/program.h"
 #include "platform/terminal/cp437.h"
+#include "prompts.h"
 
 namespace torvelin::testing {
 
@@ -223,6 +224,7 @@ class PromptRecordingKeyboard : public ScriptedKeyboard {
       std::string before = screen->RowText(row).substr(0, screen->CursorColumn() - 1);
       if (before.size() >= 2 && before.compare(before.size() - 2, 2, ": ") == 0) {
         asked.push_back({row, before});
+        if (keys.empty() && walkByDefault) WalkOn(before);
       }
     }
     std::string key = ScriptedKeyboard::ReadKey();
@@ -231,8 +233,22 @@ class PromptRecordingKeyboard : public ScriptedKeyboard {
   }
   const TextScreen* screen = nullptr;
   std::vector<Asked> asked;
+  /// Once the scripted keys have run out at a prompt of the default walk (prompts.h), the line
+  /// `linesFor` gives for it (by its UTF-8 prompt) is typed, else its default-walk answer, so a
+  /// test names only the answers it cares about. Off unless set.
+  bool walkByDefault = false;
+  std::map<std::string, std::string> linesFor;
 
  private:
+  void WalkOn(const std::string& prompt) {
+    for (const prompts::WalkStep& step : prompts::kDefaultWalk) {
+      if (Cp437(step.prompt) != prompt) continue;
+      auto given = linesFor.find(step.prompt);
+      Line(given != linesFor.end() ? given->second : std::string(step.answer));
+      return;
+    }
+  }
+
   bool lineStarts_ = true;
 };
 

@@ -19,6 +19,8 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
+#include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
 #include "platform/process/sandbox.h"
@@ -154,6 +156,30 @@ class FakeDisplayProbe : public DisplayProbe {
   }
   bool answers = true;
   std::vector<Asked> asked;
+};
+
+/// A partner probe that answers as told, in turn, and records what it was asked.
+class FakePartnerProbe : public PartnerProbe {
+ public:
+  struct Asked {
+    PartnerCall call;
+    std::chrono::milliseconds limit;
+  };
+  bool Answers(const PartnerCall& call, std::chrono::milliseconds limit) override {
+    asked.push_back({call, limit});
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<bool> answers;  // the next answers; when none is left, the partner answers
+  std::vector<Asked> asked;
+};
+
+class FakeMachineAddresses : public MachineAddresses {
+ public:
+  std::vector<InterfaceAddress> Addresses() override { return addresses; }
+  std::vector<InterfaceAddress> addresses;
 };
 
 /// A host file tree in memory by absolute path: directories, files and symbolic links. What is
@@ -300,7 +326,7 @@ struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start({files, environment, processes, scratch, answers, questions,
-                                messages, display, nativeFiles, sandbox});
+                                messages, display, nativeFiles, partners, addresses, sandbox});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -312,6 +338,8 @@ struct GameStartFixture {
   std::ostringstream messages;
   FakeDisplayProbe display;
   MemoryNativeFiles nativeFiles;
+  FakePartnerProbe partners;
+  FakeMachineAddresses addresses;
   FakeSandbox sandbox;
 };
 

@@ -9,6 +9,7 @@
 #include "gamestart/partner_question.h"
 #include "gamestart/prepare.h"
 #include "gamestart/source_port_road.h"
+#include "gamestart/waiting_side.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart {
@@ -48,11 +49,12 @@ int GameStart::Run(const std::vector<std::string>& argv) {
       return Play(*command);
     }
     if (!arguments.empty() && arguments[0] == "--prepare") {
-      return PrepareGameDirectory({host_.nativeFiles, host_.environment, host_.messages}, name_,
-                                  {arguments.begin() + 1, arguments.end()});
+      return PrepareGameDirectory(
+          {host_.nativeFiles, host_.environment, host_.messages, host_.questions}, name_,
+          {arguments.begin() + 1, arguments.end()});
     }
     if (arguments.size() == 1 && arguments[0] == "--help") {
-      host_.messages << messages::Usage(name_) << "\n";
+      host_.questions << messages::Usage(name_) << "\n";
       return 0;
     }
     if (arguments.size() != 1) {
@@ -97,7 +99,9 @@ int GameStart::Play(const GameCommand& command) {
   if (auto refusal = FindEngine()) return Refuse(*refusal);
   const Findings findings = Look();
   const RoadChoice choice = ChooseRoad(findings);
-  if (choice.road == Road::kNone) return Refuse(messages::NoRoad(name_, MissingPackages(findings)));
+  if (choice.road == Road::kNone) {
+    return Refuse(messages::NoRoad(name_, PackagesToInstall(findings)));
+  }
   Environment& environment = host_.environment;
   const DisplayVariables display = {
       environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
@@ -126,20 +130,56 @@ int GameStart::Play(const GameCommand& command) {
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
   if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
       engine_->network == NetworkPlay::kNone) {
-    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngineNames()));
+    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngines()));
   }
   if (choice.road == Road::kSourcePort && findings.dosGame) {
     host_.messages << messages::DosGameNeedsDosbox(name_) << "\n";
   }
+  const bool dosbox = choice.road == Road::kDosbox;
   std::optional<Partner> partner;
   if (game.NeedsPartner()) {
     host_.answers.DiscardTypedAhead();
-    partner = AskPartner(host_.answers.Lines(), host_.questions);
+    partner = AskPartner(host_.answers.Lines(), host_.questions,
+                         [&](const Partner& answer) { return TakePartner(answer, dosbox, game); });
     if (!partner) return Refuse(messages::NoPartner(name_));
+  } else if (auto call = WaitingSideCall(dosbox, game, std::nullopt)) {
+    // A modem game's number comes from SET: there is nothing to ask again.
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      return Refuse(messages::NobodyAnswersTheCall(name_, JoinHostAndPort(call->host, call->port),
+                                                   kPartnerAnswerLimit));
+    }
   }
 
-  if (choice.road == Road::kDosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
+  if (dosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
   return RunSourcePort(choice.iwad, SourcePortNetworkArguments(game, partner), words);
+}
+
+/// The waiting side names where the partner finds it; the joining side asks first whether the
+/// partner waits, so that nothing is started toward nobody (an engine would then look for its
+/// master server on the internet).
+bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game) {
+  std::ostream& out = host_.questions;
+  if (partner.waits) {
+    out << messages::WaitingForPartner(*partner.address.port,
+                                       PartnerAddresses(host_.addresses.Addresses()))
+        << "\n";
+    return true;
+  }
+  // DOSBox and the engines resolve names through SDL_net, which knows IPv4 alone.
+  if (partner.address.host.find(':') != std::string::npos) {
+    out << messages::NoIpv6Partner() << "\n";
+  }
+  const std::string address =
+      JoinHostAndPort(partner.address.host, partner.address.port.value_or(kDefaultNetworkPort));
+  if (auto call = WaitingSideCall(dosbox, game, partner)) {
+    out << messages::AskingPartner(address) << std::endl;
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      out << messages::NobodyWaits(address, kPartnerAnswerLimit) << "\n";
+      return false;
+    }
+  }
+  out << messages::ConnectingToPartner(address) << "\n";
+  return true;
 }
 
 Findings GameStart::Look() {
@@ -160,7 +200,7 @@ std::optional<std::string> GameStart::FindEngine() {
     case EngineChoice::Fault::kNone:
       break;
     case EngineChoice::Fault::kUnknown:
-      return messages::UnknownEngine(name_, *chosen, EngineNames());
+      return messages::UnknownEngine(name_, *chosen, EnginePrograms());
     case EngineChoice::Fault::kNotInstalled:
       return messages::ChosenEngineMissing(name_, choice.engine->program, choice.engine->package);
     case EngineChoice::Fault::kNotExecutable:
@@ -255,7 +295,11 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
         host_.messages << messages::SwitchBadArgument(name_, left.words) << "\n";
         break;
       case LeftOutReason::kEngineLacks:
-        host_.messages << messages::SwitchEngineLacks(name_, engine.program, left.words) << "\n";
+        host_.messages << (left.words.starts_with("-MAXDEMO")
+                               ? messages::MaxdemoEngineLacks(name_, engine.program, left.words,
+                                                              engine.recordingEnds)
+                               : messages::SwitchEngineLacks(name_, engine.program, left.words))
+                       << "\n";
         break;
     }
   }

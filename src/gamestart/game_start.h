@@ -21,6 +21,8 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
+#include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
 #include "platform/process/sandbox.h"
@@ -47,11 +49,14 @@ struct GameStartHost {
   Processes& processes;
   ScratchFiles& scratch;
   QuestionInput& answers;
-  std::ostream& questions;  // the partner question
-  std::ostream& messages;
+  std::ostream& questions;  // standard output: the partner question, what --help and --prepare
+                            // report
+  std::ostream& messages;   // standard error: the messages, the errors among them
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
-  Sandbox& sandbox;          // what DOSBox and the engines run in
+  PartnerProbe& partners;    // whether a network game's waiting side answers
+  MachineAddresses& addresses;
+  Sandbox& sandbox;  // what DOSBox and the engines run in
 };
 
 class GameStart {
@@ -65,6 +70,7 @@ class GameStart {
  private:
   int RunBatchFile(const std::string& batch);
   int Play(const GameCommand& command);
+  bool TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game);
   Findings Look();
   /// Sets engine_ (null: none installed); the message when the player's choice cannot be
   /// followed.

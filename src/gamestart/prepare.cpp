@@ -36,17 +36,6 @@ constexpr std::array<GameFile, 9> kGameFiles = {{
     {"MODEM.CFG", Made::kPlaceholderModemFile},
 }};
 
-// ASCII only, so the text reads the same as CP437 and as UTF-8; and never "MZ" at the start, so
-// the game start never takes it for the DOS game.
-constexpr std::string_view kPlaceholderProgram =
-    "Platzhalter anstelle eines Programms des DOS-Spiels, selbst kein Programm. Das Spiel in "
-    "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
-    "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
-constexpr std::string_view kPlaceholderModemFile =
-    "Platzhalter anstelle einer Modemdatei des DOS-Spiels, hier ungenutzt. Das Spiel in diesem "
-    "Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem Source-Port). "
-    "Angelegt von torvelin-start --prepare.\r\n";
-
 std::string Child(const std::string& directory, std::string_view name) {
   return (directory == "/" ? "" : directory) + "/" + std::string(name);
 }
@@ -110,15 +99,15 @@ class Preparation {
       }
     }
 
-    host_.messages << messages::PrepareHeading(name_, directory_) << "\n";
+    Report(messages::PrepareHeading(name_, directory_));
     // Every file is made through the directory's descriptor: a directory renamed away and
     // replaced by a link or another one meanwhile receives nothing.
     const bool make = kind == NativeFiles::Kind::kMissing;
     const std::unique_ptr<NativeDirectory> directory = host_.files.OpenDirectory(directory_, make);
-    if (make) host_.messages << messages::PrepareMadeDirectory() << "\n";
+    if (make) Report(messages::PrepareMadeDirectory());
     for (const GameFile& file : missing) Make(*directory, file);
-    if (!kept_.empty()) host_.messages << messages::PrepareKept(Joined(kept_, ", ")) << "\n";
-    host_.messages << messages::PrepareNextStep(directory_) << "\n";
+    if (!kept_.empty()) Report(messages::PrepareKept(Joined(kept_, ", ")));
+    Report(messages::PrepareNextStep(directory_));
     return 0;
   }
 
@@ -171,20 +160,22 @@ class Preparation {
         made = directory.Create(name, DefaultCfg(StandardChatMacros()));
         break;
       case Made::kPlaceholderProgram:
-        made = directory.Create(name, std::string(kPlaceholderProgram));
+        made = directory.Create(name, messages::PlaceholderProgram());
         break;
       case Made::kPlaceholderModemFile:
-        made = directory.Create(name, std::string(kPlaceholderModemFile));
+        made = directory.Create(name, messages::PlaceholderModemFile());
         break;
     }
     if (!made) {
       kept_.emplace_back(file.name);  // it appeared since the directory was looked at
     } else if (file.made == Made::kIwadLink) {
-      host_.messages << messages::PrepareMadeLink(file.name, *iwad_) << "\n";
+      Report(messages::PrepareMadeLink(file.name, *iwad_));
     } else {
-      host_.messages << messages::PrepareMade(file.name) << "\n";
+      Report(messages::PrepareMade(file.name));
     }
   }
+
+  void Report(const std::string& line) { host_.report << messages::WithinColumns(line) << "\n"; }
 
   int Refuse(const std::string& message) {
     host_.messages << message << "\n";

@@ -1,10 +1,11 @@
+#include "questions/summary.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "fakes.h"
 #include "prompts.h"
-#include "questions/summary.h"
 
 namespace torvelin {
 namespace {
@@ -37,10 +38,12 @@ void ExpectSummary(const Program& program, const SummaryScreen& expected) {
 }
 
 // The further switches' block (the right column from row 11) as it stands when none of them was
-// asked: the table's lines that show then, each label with dashes behind it.
+// asked, where `rows` names nothing else: the table's lines that show then, each label with
+// dashes behind it.
 SummaryScreen WithUnaskedSwitches(SummaryScreen rows) {
   for (const SummaryLine& line : SummaryLines()) {
-    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{})) {
+    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{}) ||
+        !rows[line.row].right.empty()) {
       continue;
     }
     std::string text(line.label);
@@ -191,7 +194,7 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   s.WadName = "MAPS";
   f.program.ShowSummary();
   EXPECT_EQ(f.program.SummaryRowShift, 2);
-  SummaryScreen first = {
+  SummaryScreen first = WithUnaskedSwitches({
       {3, {"Levelwarp           : ---", "Spielart            : NORMAL"}},
       {4, {"Startlevel          : ---", ""}},
       {5, {"Schwierigkeitsgrad  : ---", ""}},
@@ -211,7 +214,7 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
       {19, {"", "Größe der Demo (KB) : 128 "}},
       {20, {"", "WAD-Datei zuladen   : JA"}},
       {21, {"", "WAD-Datei           : MAPS"}},
-  };
+  });
   ExpectSummary(f.program, first);
 
   // A later pass without a recording: rows 18 and 19 stay empty, the WAD lines stay below.

@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// As torvelin writes it. -MAXDEMO 1 ends a recording after about 1 KB where the engine keeps
-/// to the demo size; -NOMOUSE and -MAXDEMO are each lacked by one engine.
+/// to the demo size; -NOMOUSE is lacked by one engine, -MAXDEMO by all that record past it.
 constexpr char kSet[] =
     "-WARP 7 \r\n-SKILL 4 \r\n-NOSOUND\r\n-NOMOUSE\r\n-RECORD E7\r\n-MAXDEMO 1 \r\n";
 constexpr char kDemo[] = "E7.lmp";
@@ -81,8 +81,17 @@ std::vector<std::string> LackedLines(const gamestart::Engine& engine) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     const std::string name = line.substr(0, line.find(' '));
     if (std::find(engine.lacks.begin(), engine.lacks.end(), name) == engine.lacks.end()) continue;
-    lines.push_back("DOOM2: " + std::string(engine.program) + " kennt „" + line +
-                    "“ aus SET nicht; der Schalter bleibt weg.");
+    const std::string lacks = "DOOM2: " + std::string(engine.program) + " kennt „" + line +
+                              "“ aus SET nicht; der " + "Schalter bleibt weg";
+    if (name != "-MAXDEMO") {
+      lines.push_back(lacks + ".");
+    } else {
+      // An engine that records past it: the line says how its recording ends.
+      lines.push_back(lacks + ", und die Aufnahme endet " +
+                      (engine.recordingEnds == gamestart::RecordingEnd::kQuitKey
+                           ? "erst mit der Taste Q."
+                           : "erst, wenn Sie das Spiel beenden."));
+    }
   }
   return lines;
 }
