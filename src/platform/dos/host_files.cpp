@@ -124,14 +124,19 @@ bool EndsWithExe(std::string_view name) {
   return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".exe");
 }
 
-/// Opens an existing file for reading; a directory is refused as DOS refuses it.
+/// Opens an existing file for reading; a directory is refused as DOS refuses it. Opened without
+/// waiting and then looked at: a pipe or a device swapped in after a check (a planted one in a
+/// shared game directory) is refused, never read or waited for.
 int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   std::string host = files.HostPath(dosPath);
   if (host.empty()) ThrowFileError(Utf8FromCp437(dosPath), ENOENT);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) ThrowFileError(host, errno);
   struct stat status;
-  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  int error = ::fstat(fd, &status) != 0  ? errno
+              : S_ISDIR(status.st_mode)  ? EISDIR
+              : !S_ISREG(status.st_mode) ? EINVAL
+                                         : 0;
   if (error != 0) {
     ::close(fd);
     ThrowFileError(host, error);

@@ -617,6 +617,12 @@ TEST_F(HostFilesTest, ReadUntrustedTakesOnlyRegularFilesWithinTheirBound) {
     }
   }
   EXPECT_THROW(files.ReadUntrusted(dir + "/missing", 10), FileError);
+  // The other reads refuse them too, at once: a pipe swapped in for DOOM2.EXE after a look.
+  for (const std::string& path : {dir + "/PIPE", std::string("/dev/zero")}) {
+    EXPECT_THROW(files.ReadBytes(path, 1, 2), FileError) << path;
+    EXPECT_THROW(files.ReadAll(path), FileError) << path;
+    EXPECT_THROW(files.Length(path), FileError) << path;
+  }
 }
 
 TEST_F(HostFilesTest, ReplacePartCopiesTheFileWithTheBytesInPlace) {
