@@ -103,9 +103,15 @@ class MemoryFiles : public DosFiles {
     return SplitDosLines(Stored(path));
   }
   std::uint64_t Length(const std::string& path) override { return Stored(path).size(); }
-  std::vector<std::string> PlantedLinks(const std::string& directory) override {
+  std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override {
+    if (notPlain.count(Key(path)) != 0) {
+      throw UntrustedFileRefused(path, UntrustedFileRefused::Why::kNotARegularFile);
+    }
+    return DosFiles::ReadUntrusted(path, maxBytes);
+  }
+  bool OthersMayWrite(const std::string& directory) override {
     static_cast<void>(directory);
-    return plantedLinks;
+    return othersMayWrite;
   }
   /// Marks a file read-only, as "attrib +r" would.
   void MakeReadOnly(const std::string& path) { readOnly.insert(Key(path)); }
@@ -151,7 +157,8 @@ class MemoryFiles : public DosFiles {
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
-  std::vector<std::string> plantedLinks;  // what PlantedLinks finds in any directory
+  bool othersMayWrite = false;            // what OthersMayWrite says of any directory
+  std::set<std::string> notPlain;  // keys of the pipes and devices, which ReadUntrusted refuses
   /// The largest count asked of ReadBytes.
   std::size_t largestRead = 0;
 

@@ -9,7 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "gamestart/sandbox_rules.h"
 #include "platform/process/processes.h"
 
 namespace torvelin::gamestart {
@@ -32,6 +34,14 @@ enum class SavegameCheck {
   kNone,           // not known: the savegame is handed over unchecked
 };
 
+/// How the engine's recording of a demo ends. The DOS game stops at the size -MAXDEMO gives; an
+/// engine that records past it lacks the switch.
+enum class RecordingEnd {
+  kAtMaxdemo,  // at that size, as the DOS game
+  kQuitKey,    // only with the key Q
+  kGameQuit,   // only when the game is quit
+};
+
 struct Engine {
   std::string_view program;  // looked for on PATH and in /usr/games
   std::string_view package;  // the Debian package that brings it
@@ -43,16 +53,29 @@ struct Engine {
   std::span<const std::string_view> recordingNeeds;  // arguments a recording cannot do without
   NetworkPlay network;
   SavegameCheck savegames;
+  RecordingEnd recordingEnds;
+  SettingsDirectory settings;  // written at every start: its own settings, autoload, caches
 };
 
 namespace engine_rows {
 inline constexpr std::array<std::string_view, 0> kNothing{};
-// "Unknown command line option -loadgame" (and -avg, -maxdemo) from dsda-doom 0.25.
+// crispy-doom 5.12 records past -maxdemo, until the key Q ends the recording.
+inline constexpr std::array<std::string_view, 1> kCrispyLacks{"-MAXDEMO"};
+// "Unknown command line option -loadgame" (and -avg, -maxdemo) from dsda-doom 0.25; it records
+// until the game is quit.
 inline constexpr std::array<std::string_view, 3> kDsdaLacks{"-LOADGAME", "-AVG", "-MAXDEMO"};
 // "You must specify a compatibility level when recording a demo!": 2 is the DOS game's own.
 inline constexpr std::array<std::string_view, 2> kDsdaRecording{"-complevel", "2"};
-// "No such option '-nojoy'" (and -nomouse) from woof 10.5.
-inline constexpr std::array<std::string_view, 2> kWoofLacks{"-NOJOY", "-NOMOUSE"};
+// "No such option '-nojoy'" (and -nomouse) from woof 10.5; -maxdemo only sizes its first demo
+// buffer, and it records until the game is quit (Q does not end a recording there).
+inline constexpr std::array<std::string_view, 3> kWoofLacks{"-NOJOY", "-NOMOUSE", "-MAXDEMO"};
+// Where each keeps its settings, autoload directory and caches (seen after a first start).
+inline constexpr SettingsDirectory kChocolateSettings{SettingsDirectory::Base::kDataHome,
+                                                      "chocolate-doom"};
+inline constexpr SettingsDirectory kCrispySettings{SettingsDirectory::Base::kDataHome,
+                                                   "crispy-doom"};
+inline constexpr SettingsDirectory kDsdaSettings{SettingsDirectory::Base::kHome, ".dsda-doom"};
+inline constexpr SettingsDirectory kWoofSettings{SettingsDirectory::Base::kDataHome, "woof"};
 }  // namespace engine_rows
 
 /// In the order they are looked for when the `doom` alternative names none of them.
@@ -60,18 +83,18 @@ inline constexpr std::array<Engine, 4> kEngines = {{
     // program         package           form                        iwad     save dir    config
     {"chocolate-doom", "chocolate-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
      engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader},
+     SavegameCheck::kVanillaHeader, RecordingEnd::kAtMaxdemo, engine_rows::kChocolateSettings},
     {"crispy-doom", "crispy-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
-     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kVanillaHeader},
+     engine_rows::kCrispyLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
+     SavegameCheck::kVanillaHeader, RecordingEnd::kQuitKey, engine_rows::kCrispySettings},
     // Its response files: "-iwad takes only one argument" for "-iwad W @FILE".
     {"dsda-doom", "dsda-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
-     engine_rows::kDsdaLacks, engine_rows::kDsdaRecording, NetworkPlay::kNone,
-     SavegameCheck::kNone},
+     engine_rows::kDsdaLacks, engine_rows::kDsdaRecording, NetworkPlay::kNone, SavegameCheck::kNone,
+     RecordingEnd::kGameQuit, engine_rows::kDsdaSettings},
     // "@FILE": "No such response file!".
     {"woof", "woof-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
      engine_rows::kWoofLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     SavegameCheck::kNone},
+     SavegameCheck::kNone, RecordingEnd::kGameQuit, engine_rows::kWoofSettings},
 }};
 
 /// Debian's choice of engine for the user: the link /usr/games/doom of the `doom` alternative.
@@ -102,12 +125,10 @@ struct EngineChoice {
 /// is a known one, otherwise the first known one installed.
 EngineChoice ChooseEngine(const std::optional<std::string>& chosen, Processes& processes);
 
-/// Every known engine's program, as a German list: "chocolate-doom, crispy-doom, dsda-doom oder
-/// woof".
-std::string EngineNames();
+/// Every known engine's program, in the table's order.
+std::vector<std::string_view> EnginePrograms();
 
-/// The engines that play network games, as a German list: "chocolate-doom, crispy-doom oder
-/// woof".
-std::string NetworkEngineNames();
+/// The programs of the engines that play network games, in the table's order.
+std::vector<std::string_view> NetworkEngines();
 
 }  // namespace torvelin::gamestart

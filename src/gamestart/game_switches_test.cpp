@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineSwitchWordsTest, ::testing::ValuesIn(kEn
                            return name;
                          });
 
-// The engines' own rows, as they were tried: what dsda-doom and woof lack and what a recording
-// in dsda-doom needs.
+// The engines' own rows, as they were tried: what dsda-doom, woof and crispy-doom lack and what
+// a recording in dsda-doom needs.
 TEST(EngineSwitchWordsTest, TheTriedEnginesLackWhatTheyRefused) {
   GameSwitches read = ReadGameSwitches(SplitResponseWords(
       "-WARP 7 \r\n-SKILL 4 \r\n-NOJOY\r\n-LOADGAME 2 \r\n-RECORD DEMO\r\n-MAXDEMO 1 \r\n"
@@ -190,6 +190,14 @@ TEST(EngineSwitchWordsTest, TheTriedEnginesLackWhatTheyRefused) {
   EXPECT_EQ(EngineSwitchWords(*EngineNamed("woof"), read, HostSpelling),
             (std::vector<std::string>{"-warp", "1"}));
   EXPECT_EQ(read.leftOut, (std::vector<LeftOut>{{"-NOJOY", kEngineLacks}}));
+  // crispy-doom and woof record past -MAXDEMO.
+  for (const char* engine : {"crispy-doom", "woof"}) {
+    read = ReadGameSwitches(SplitResponseWords("-RECORD DEMO\r\n-MAXDEMO 1 \r\n"));
+    EXPECT_EQ(EngineSwitchWords(*EngineNamed(engine), read, HostSpelling),
+              (std::vector<std::string>{"-record", "host:DEMO"}))
+        << engine;
+    EXPECT_EQ(read.leftOut, (std::vector<LeftOut>{{"-MAXDEMO 1", kEngineLacks}})) << engine;
+  }
 }
 
 // Whatever SET holds, the engine gets only the table's switches in lower case and arguments of

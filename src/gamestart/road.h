@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/process/display_probe.h"
 
@@ -45,10 +46,14 @@ struct RoadChoice {
 /// game's own IWAD, or with Freedoom when the game directory has none; otherwise no road.
 RoadChoice ChooseRoad(const Findings& findings);
 
-/// The commands that would open a road when there is none, as a German phrase for the message:
-/// "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install chocolate-doom freedoom"
-/// and the like.
-std::string MissingPackages(const Findings& findings);
+/// The packages that would open a road when there is none: the source port's (an engine,
+/// Freedoom), and DOSBox where the game directory holds the DOS game.
+struct MissingPackages {
+  std::vector<std::string_view> sourcePortRoad;
+  bool dosboxForTheDosGame = false;
+  bool operator==(const MissingPackages&) const = default;
+};
+MissingPackages PackagesToInstall(const Findings& findings);
 
 /// What the environment says about the display the engine would show itself on.
 struct DisplayVariables {

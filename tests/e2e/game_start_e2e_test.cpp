@@ -361,7 +361,9 @@ class RefusalE2eTest : public ::testing::TestWithParam<RefusalCase> {
 
   GameInstallation installation{"Spiele \"$(touch pwned)\"; 2"};
   const fs::path bin = installation.Root() / "start-bin";
-  const fs::path started = installation.Root() / "started.txt";
+  // In the game directory: the sandbox of a started engine lets it write nowhere else of the
+  // test's.
+  const fs::path started = installation.GameDir() / "started.txt";
 };
 
 TEST_P(RefusalE2eTest, MessageAndStatusAndNothingStarted) {

@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// As torvelin writes it. -MAXDEMO 1 ends a recording after about 1 KB where the engine keeps
-/// to the demo size; -NOMOUSE and -MAXDEMO are each lacked by one engine.
+/// to the demo size; -NOMOUSE is lacked by one engine, -MAXDEMO by all that record past it.
 constexpr char kSet[] =
     "-WARP 7 \r\n-SKILL 4 \r\n-NOSOUND\r\n-NOMOUSE\r\n-RECORD E7\r\n-MAXDEMO 1 \r\n";
 constexpr char kDemo[] = "E7.lmp";
@@ -81,8 +81,17 @@ std::vector<std::string> LackedLines(const gamestart::Engine& engine) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     const std::string name = line.substr(0, line.find(' '));
     if (std::find(engine.lacks.begin(), engine.lacks.end(), name) == engine.lacks.end()) continue;
-    lines.push_back("DOOM2: " + std::string(engine.program) + " kennt „" + line +
-                    "“ aus SET nicht; der Schalter bleibt weg.");
+    const std::string lacks = "DOOM2: " + std::string(engine.program) + " kennt „" + line +
+                              "“ aus SET nicht; der " + "Schalter bleibt weg";
+    if (name != "-MAXDEMO") {
+      lines.push_back(lacks + ".");
+    } else {
+      // An engine that records past it: the line says how its recording ends.
+      lines.push_back(lacks + ", und die Aufnahme endet " +
+                      (engine.recordingEnds == gamestart::RecordingEnd::kQuitKey
+                           ? "erst mit der Taste Q."
+                           : "erst, wenn Sie das Spiel beenden."));
+    }
   }
   return lines;
 }
@@ -203,9 +212,15 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
       << session.Screen().Dump();
   const std::vector<std::string> words = PlayedWords(*engine);
   for (const std::vector<std::string>& run :
-       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}, {"-record", "E7"}}) {
+       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}}) {
     EXPECT_TRUE(HoldsInOrder(words, run)) << run[0] << " not among the engine's words";
   }
+  // The demo by its full name through the private directory's link to the game directory: the
+  // engine runs in the private directory.
+  const auto record = std::find(words.begin(), words.end(), "-record");
+  ASSERT_TRUE(record != words.end() && record + 1 != words.end()) << "no -record";
+  EXPECT_TRUE(record[1].starts_with(scratch.string() + "/") && record[1].ends_with("/spiel/E7"))
+      << record[1];
 
   if (c.endsByItself) {
     ASSERT_TRUE(session.WaitForExit(kEngineTimeout)) << "the engine did not end by itself\n"

@@ -87,12 +87,11 @@ class DosFiles {
     }
     return content;
   }
-  /// The names of the symbolic links in `directory` that the link rule would not follow: in a
-  /// directory others may write, the links that belong neither to the user, nor to root, nor to
-  /// the directory's owner. Empty where others cannot write the directory. Throws FileError.
-  virtual std::vector<std::string> PlantedLinks(const std::string& directory) {
+  /// Whether users other than the owner may write `directory` (group or world write
+  /// permission), so that others may have placed what it holds. Never throws.
+  virtual bool OthersMayWrite(const std::string& directory) {
     static_cast<void>(directory);
-    return {};
+    return false;
   }
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.

@@ -65,8 +65,8 @@ inline int ReadAt(int fd, std::uint64_t position, std::string& bytes) {
   std::size_t done = 0;
   const std::size_t count = bytes.size();
   while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
-    ssize_t got = ::pread(fd, bytes.data() + done, count - done,
-                          static_cast<off_t>(position - 1 + done));
+    ssize_t got =
+        ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(position - 1 + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -124,14 +124,19 @@ bool EndsWithExe(std::string_view name) {
   return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".exe");
 }
 
-/// Opens an existing file for reading; a directory is refused as DOS refuses it.
+/// Opens an existing file for reading; a directory is refused as DOS refuses it. Opened without
+/// waiting and then looked at: a pipe or a device swapped in after a check (a planted one in a
+/// shared game directory) is refused, never read or waited for.
 int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   std::string host = files.HostPath(dosPath);
   if (host.empty()) ThrowFileError(Utf8FromCp437(dosPath), ENOENT);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) ThrowFileError(host, errno);
   struct stat status;
-  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  int error = ::fstat(fd, &status) != 0  ? errno
+              : S_ISDIR(status.st_mode)  ? EISDIR
+              : !S_ISREG(status.st_mode) ? EINVAL
+                                         : 0;
   if (error != 0) {
     ::close(fd);
     ThrowFileError(host, error);
@@ -227,13 +232,13 @@ std::optional<std::uint32_t> FatAttributes(const std::string& hostPath) {
 
 /// Whether a symbolic link found in `directory` may be followed for writing: only where others
 /// cannot have planted it. In a directory that others may write (group or world, sticky or
-/// not), the link must belong to the writer, to root or to the directory's owner. This is the
-/// kernel's protection of links in shared directories, also for links in group-writable ones.
+/// not), the link must belong to the writer or to root; the directory's owner is trusted no
+/// more than any other member, for it may be the one who plants links there.
 bool MayFollowLink(const std::string& directory, const struct stat& link) {
   struct stat status;
   if (::stat(directory.c_str(), &status) != 0) return false;
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-  return link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == status.st_uid;
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 /// The absolute host path that `host` names with every symbolic link on the way resolved, each
@@ -537,21 +542,11 @@ std::string HostFiles::ReadUntrusted(const std::string& path, std::size_t maxByt
   return content;
 }
 
-std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
-  std::string host = HostPath(directory);
-  if (host.empty()) Fail(directory, ENOENT);
+bool HostFiles::OthersMayWrite(const std::string& directory) {
+  const std::string host = HostPath(directory);
   struct stat status;
-  if (::stat(host.c_str(), &status) != 0) ThrowFileError(host, errno);
-  std::vector<std::string> planted;
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return planted;
-  for (const std::string& name : SortedEntries(host)) {
-    struct stat link;
-    if (::lstat(Join(host, name).c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        !MayFollowLink(host, link)) {
-      planted.push_back(name);
-    }
-  }
-  return planted;
+  return !host.empty() && ::stat(host.c_str(), &status) == 0 &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,

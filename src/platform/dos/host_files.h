@@ -31,14 +31,14 @@ class HostFiles : public DosFiles {
   std::vector<std::string> ReadLines(const std::string& path) override;
   std::uint64_t Length(const std::string& path) override;
   std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override;
-  std::vector<std::string> PlantedLinks(const std::string& directory) override;
+  bool OthersMayWrite(const std::string& directory) override;
   /// With ReadOnlyFile::kRefused, refuses a file without the owner's write permission (the DOS
   /// read-only attribute) or that the user may not write. An existing file keeps its
   /// permissions (kReplaced adds the owner's write permission), its owner where the writer is
   /// root, and its group where the writer may set it; a new file gets 0666 less the umask. A
   /// symbolic link stays and the file it names gets the content, but a link in a directory that
-  /// others may write is followed only when it belongs to the writer, to root or to the
-  /// directory's owner: otherwise the write is refused (EACCES).
+  /// others may write is followed only when it belongs to the writer or to root: otherwise
+  /// the write is refused (EACCES).
   void Replace(const std::string& path, const std::string& content, ReadOnlyFile readOnly) override;
   /// As Replace; copies in the kernel (copy_file_range) where the file system can, else
   /// through a buffer.

@@ -523,8 +523,8 @@ TEST_F(HostFilesTest, ReplaceKeepsTheOldGroupWhereTheWriterMaySetIt) {
 }
 
 // A link planted in a directory that others may write would make the user overwrite a file of
-// their own elsewhere. Such a link is followed only where the writer, root or the directory's
-// owner made it.
+// their own elsewhere. Such a link is followed only where the writer or root made it; the
+// directory's owner may be the one who planted it.
 TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) {
   testing::TestUsers users;
   if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
@@ -549,7 +549,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       {"a planted directory link", 01777, 0, other.uid, true, false},
       {"sticky, world-writable, by the user", 01777, 0, user.uid, false, true},
       {"group-writable, by root", 0775, 0, 0, false, true},
-      {"group-writable, by the directory's owner", 0775, other.uid, other.uid, false, true},
+      {"group-writable, by the directory's owner", 02775, other.uid, other.uid, false, false},
       {"the other's directory no one else may write", 0755, other.uid, other.uid, false, true},
   };
   for (const auto& c : cases) {
@@ -564,7 +564,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : users.Shared()), 0);
     const std::string path = c.directoryLink ? game + "/doom2/notes" : game + "/SET";
 
-    // Reading a file others may have placed, and starting a game there, keep the same rule.
+    // Reading a file others may have placed keeps the same rule.
     int read = users.RunAs(user, [&] {
       try {
         return files.ReadUntrusted(path, 100) == "mine" ? 0 : 2;
@@ -573,13 +573,6 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       }
     });
     EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
-    const std::vector<std::string> linkName{c.directoryLink ? "doom2" : "SET"};
-    int planted = users.RunAs(user, [&] {
-      const std::vector<std::string> found = files.PlantedLinks(game);
-      return found.empty() ? 0 : found == linkName ? 1 : 2;
-    });
-    EXPECT_EQ(planted, c.followed ? 0 : 1) << c.label;
-
     int result = users.RunAs(user, [&] {
       try {
         files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
@@ -624,6 +617,12 @@ TEST_F(HostFilesTest, ReadUntrustedTakesOnlyRegularFilesWithinTheirBound) {
     }
   }
   EXPECT_THROW(files.ReadUntrusted(dir + "/missing", 10), FileError);
+  // The other reads refuse them too, at once: a pipe swapped in for DOOM2.EXE after a look.
+  for (const std::string& path : {dir + "/PIPE", std::string("/dev/zero")}) {
+    EXPECT_THROW(files.ReadBytes(path, 1, 2), FileError) << path;
+    EXPECT_THROW(files.ReadAll(path), FileError) << path;
+    EXPECT_THROW(files.Length(path), FileError) << path;
+  }
 }
 
 TEST_F(HostFilesTest, ReplacePartCopiesTheFileWithTheBytesInPlace) {

@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/sandbox.h"
+
 namespace torvelin {
 
 /// A program that could not be started at all.
 class ProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+/// Where and how a program runs.
+struct RunOptions {
+  std::string directory;                // its working directory; empty: the current one
+  std::optional<SandboxRules> sandbox;  // nothing: not confined
 };
 
 class Processes {
@@ -26,10 +34,11 @@ class Processes {
   /// alternatives: /usr/games/doom to /etc/alternatives/doom to the engine chosen). Nothing when
   /// it names no executable file.
   virtual std::optional<std::string> Resolve(const std::string& link) = 0;
-  /// Starts `argv[0]` (a path) with `argv` and this process's environment in the current
-  /// directory, waits for its end and returns its exit status (128 + n for an end by signal n).
-  /// Throws ProcessError when it cannot be started.
-  virtual int Run(const std::vector<std::string>& argv) = 0;
+  /// Starts `argv[0]` (a path) with `argv` and this process's environment, in the directory and
+  /// the sandbox `options` give, waits for its end and returns its exit status (128 + n for an
+  /// end by signal n). Throws ProcessError when it cannot be started as asked.
+  virtual int Run(const std::vector<std::string>& argv, const RunOptions& options) = 0;
+  int Run(const std::vector<std::string>& argv) { return Run(argv, RunOptions{}); }
 };
 
 }  // namespace torvelin
