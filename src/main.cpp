@@ -9,6 +9,8 @@
 #include "control/program.h"
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_files.h"
+#include "platform/process/host_environment.h"
+#include "platform/process/host_processes.h"
 #include "platform/program_end.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/signal_end.h"
@@ -23,13 +25,16 @@ int main(int argc, char** argv) {
   try {
     torvelin::HostFiles files;
     torvelin::HostCommandInterpreter commands(files);
+    torvelin::HostEnvironment environment;
+    torvelin::HostProgramFinder programs;
     // Read before anything can patch the executable and rename the new file over it.
     torvelin::TerminalTypeAhead typeAhead(STDIN_FILENO, commands,
                                           torvelin::ShellSide::OfThisProcess());
     {
       torvelin::Terminal terminal;
-      torvelin::Program program({terminal, terminal, files, commands, typeAhead},
-                                torvelin::Cp437(tail));
+      torvelin::Program program(
+          {terminal, terminal, files, commands, typeAhead, environment, programs},
+          torvelin::Cp437(tail));
       status = program.Run();
       report = program.ErrorReport();
     }

@@ -1,5 +1,7 @@
 #include "gamestart/game_start.h"
 
+#include <map>
+
 #include "gamestart/batch_file.h"
 #include "gamestart/dosbox_road.h"
 #include "gamestart/game_files.h"
@@ -29,6 +31,7 @@ class PrivateDirectory {
   PrivateDirectory(const PrivateDirectory&) = delete;
   PrivateDirectory& operator=(const PrivateDirectory&) = delete;
   std::string Path(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& Root() const { return path_; }
 
  private:
   ScratchFiles& scratch_;
@@ -154,7 +157,10 @@ Findings GameStart::Look() {
 std::optional<std::string> GameStart::FindEngine() {
   const std::optional<std::string> chosen =
       host_.environment.Variable(std::string(kEngineVariable));
-  const EngineChoice choice = ChooseEngine(chosen, host_.processes);
+  Processes& processes = host_.processes;
+  const EngineChoice choice =
+      ChooseEngine(chosen, {[&](const std::string& name) { return processes.Find(name); },
+                            [&](const std::string& link) { return processes.Resolve(link); }});
   switch (choice.fault) {
     case EngineChoice::Fault::kNone:
       break;
@@ -217,16 +223,10 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   const Engine& engine = *engine_;
   GameSwitches switches = ReadGameSwitches(setWords);
   const int slot = LoadedSlot(switches);
-  if (slot >= 0 && engine.savegames == SavegameCheck::kVanillaHeader) {
-    // An engine quits on a savegame that is not its own ("Bad music number"), so it is looked
-    // at first.
-    const std::string savegame = "DOOMSAV" + std::to_string(slot) + ".DSG";
-    if (!host_.files.CanOpenForReading(savegame)) {
-      return Refuse(messages::NoSavegame(name_, savegame));
-    }
-    if (!IsVanillaSavegame(host_.files.ReadBytes(savegame, 1, kSavegameHeaderBytes))) {
-      return Refuse(messages::NotTheEnginesSavegame(name_, savegame, engine.program));
-    }
+  std::optional<std::string> loaded;
+  if (slot >= 0) {
+    loaded = ReadLoadedSavegame(engine, slot);
+    if (!loaded) return kNotStarted;
   }
   // File names of the game directory as the host spells them, relative: the engine runs there.
   const std::vector<std::string> words = EngineSwitchWords(
@@ -254,10 +254,14 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.iwad = Absolute(host_.files.HostPath("DOOM2.WAD"));
   }
-  start.saveDirectory = host_.environment.CurrentDirectory();
   start.networkArguments = networkArguments;
 
   PrivateDirectory directory(host_.scratch);
+  // The engine saves into the private directory and loads from it the copies it is given there;
+  // what it saved is carried back into the game directory when it has ended.
+  start.saveDirectory = directory.Root();
+  const std::map<int, std::string> savegames =
+      HandSavegamesOver(engine, slot, loaded, directory.Root());
   if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
     std::optional<std::string> settings = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
     if (!settings) return kNotStarted;
@@ -271,7 +275,66 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.switches = words;
   }
-  return host_.processes.Run(SourcePortArguments(start));
+  const int status = host_.processes.Run(SourcePortArguments(start));
+  CarrySavegamesBack(engine, savegames, directory.Root());
+  return status;
+}
+
+/// The savegame that -LOADGAME names, read once and checked: the engine is given these bytes,
+/// whatever the game directory holds by then or under the name's other case.
+std::optional<std::string> GameStart::ReadLoadedSavegame(const Engine& engine, int slot) {
+  const std::string name = SavegameName(engine.savegames, slot);
+  if (!host_.files.CanOpenForReading(name)) {
+    RefuseUnopened(name, messages::NoSavegame(name_, name));
+    return std::nullopt;
+  }
+  std::optional<std::string> content = ReadGameFile(name, kSavegameLimit);
+  if (!content) return std::nullopt;
+  // An engine quits on a savegame that is not its own ("Bad music number"), or passes over it.
+  if (!EngineLoadsSavegame(engine.savegames.check, content->substr(0, kSavegameHeaderBytes))) {
+    Refuse(messages::NotTheEnginesSavegame(name_, name, engine.program));
+    return std::nullopt;
+  }
+  return content;
+}
+
+std::map<int, std::string> GameStart::HandSavegamesOver(const Engine& engine, int loadedSlot,
+                                                        const std::optional<std::string>& loaded,
+                                                        const std::string& saveDirectory) {
+  std::map<int, std::string> handed;
+  for (int slot = 0; slot < game::kSavegameSlots; ++slot) {
+    const std::string name = SavegameName(engine.savegames, slot);
+    std::optional<std::string> content = slot == loadedSlot ? loaded : std::nullopt;
+    if (!content && host_.files.CanOpenForReading(name)) {
+      try {
+        content = host_.files.ReadUntrusted(name, kSavegameLimit);
+      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load
+      }
+    }
+    if (!content) continue;
+    host_.scratch.Write(saveDirectory + "/" + name, *content);
+    handed.emplace(slot, std::move(*content));
+  }
+  return handed;
+}
+
+void GameStart::CarrySavegamesBack(const Engine& engine, const std::map<int, std::string>& handed,
+                                   const std::string& saveDirectory) {
+  for (const std::string& name : host_.scratch.List(saveDirectory)) {
+    const std::optional<int> slot = game::SavegameSlot(engine.savegames, name);
+    if (!slot) continue;
+    const std::optional<std::string> content =
+        host_.scratch.Read(saveDirectory + "/" + name, kSavegameLimit);
+    if (!content) continue;
+    auto before = handed.find(*slot);
+    if (before != handed.end() && before->second == *content) continue;
+    try {
+      // Found in either case, so a DOOMSAV0.DSG of the DOS game gets the new doomsav0.dsg.
+      host_.files.Replace(SavegameName(engine.savegames, *slot), *content, ReadOnlyFile::kRefused);
+    } catch (const FileError& error) {
+      host_.messages << messages::SavegameNotKept(name_, name, error.what()) << "\n";
+    }
+  }
 }
 
 std::string GameStart::Absolute(const std::string& hostPath) {

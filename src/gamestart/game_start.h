@@ -7,6 +7,7 @@
 /// Nothing it is given reaches a shell; a command, a batch file or a game that cannot be started
 /// safely and playably gets a message and a non-zero status, and nothing is started.
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,6 +35,9 @@ inline constexpr int kUsage = 2;
 inline constexpr std::size_t kGameFileLimit = 64 * 1024;
 /// The same for DEFAULT.CFG, of which the engine gets a copy.
 inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
+/// The same for a savegame: the DOS game's are below 200 KiB, an engine's of a large level a
+/// few MiB.
+inline constexpr std::size_t kSavegameLimit = 16 * 1024 * 1024;
 
 /// The host services the game start uses. `files` finds the game directory's files by their DOS
 /// names relative to the current directory.
@@ -70,6 +74,16 @@ class GameStart {
   int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);
+  std::optional<std::string> ReadLoadedSavegame(const Engine& engine, int slot);
+  /// Copies the game directory's savegames of the engine into its save directory; the copies by
+  /// slot.
+  std::map<int, std::string> HandSavegamesOver(const Engine& engine, int loadedSlot,
+                                               const std::optional<std::string>& loaded,
+                                               const std::string& saveDirectory);
+  /// Puts every savegame the engine saved (new, or other than handed over) into the game
+  /// directory.
+  void CarrySavegamesBack(const Engine& engine, const std::map<int, std::string>& handed,
+                          const std::string& saveDirectory);
   std::string Absolute(const std::string& hostPath);
   int Refuse(const std::string& message);
 

@@ -17,6 +17,8 @@ const std::string& kIwad = testing::kSmallIwad;
 using testing::kPlaceholderWad;
 
 const std::string kGameDir = "/home/spieler/doom2";
+// The private directory of the first start, the engine's save directory.
+const std::string kPrivate = "/tmp/torvelin-start-1";
 const std::string kSet = "-WARP 7 \r\n-SKILL 4 \r\n";
 const std::string kCableSet = "-COM2\r\n-WARP 1 \r\n";
 const std::string kDefaultCfg = "mouse_sensitivity\t\t5\r\nchatmacro0\t\t\"Hallo!\"\r\n";
@@ -168,7 +170,7 @@ TEST_P(SourcePortTest, EngineGetsTheIwadTheGameDirectoryACopyOfTheConfigAndTheRe
   const auto& start = OnlyStart();
   EXPECT_EQ(start.argv,
             (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad, "-savedir",
-                                      kGameDir, "-config", "/tmp/torvelin-start-1/default.cfg",
+                                      kPrivate, "-config", "/tmp/torvelin-start-1/default.cfg",
                                       "@/tmp/torvelin-start-1/switches"}));
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/default.cfg"), kDefaultCfg);
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n7\n-skill\n4\n");
@@ -222,7 +224,7 @@ TEST_F(GameStartTest, SourcePortWithoutDefaultCfgOrResponseFileGetsNeither) {
   host.files.Remove("DEFAULT.CFG");
   EXPECT_EQ(host.Run({"DOOM2"}), 0);
   EXPECT_EQ(OnlyStart().argv, (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
-                                                        kFreedoom, "-savedir", kGameDir}));
+                                                        kFreedoom, "-savedir", kPrivate}));
 }
 
 TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheResponseFile) {
@@ -248,25 +250,25 @@ TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
     const char* alternative;  // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
   } cases[] = {
-      {nullptr, "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
+      {nullptr, "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate}},
       {nullptr,
        "/usr/games/dsda-doom",
-       {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kGameDir}},
+       {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kPrivate}},
       {nullptr,
        "/usr/games/crispy-doom",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
       {nullptr,
        "/usr/games/prboom",
-       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
-      {nullptr, "", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
+      {nullptr, "", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
       {"crispy-doom",
        "/usr/games/woof",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kGameDir}},
+       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
       // A full path runs as it is, not the program of that name found on PATH.
       {"/opt/woof/bin/woof",
        "/usr/games/crispy-doom",
-       {"/opt/woof/bin/woof", "-iwad", kFreedoom, "-save", kGameDir}},
-      {"", "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir}},
+       {"/opt/woof/bin/woof", "-iwad", kFreedoom, "-save", kPrivate}},
+      {"", "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate}},
   };
   for (const auto& c : cases) {
     const std::string label = std::string(c.chosen ? c.chosen : "(unset)") + " " + c.alternative;
@@ -297,7 +299,7 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
   EXPECT_EQ(
       OnlyStart().argv,
-      (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir, "-config",
+      (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate, "-config",
                                 "/tmp/torvelin-start-1/default.cfg", "-warp", "7", "-skill", "4"}));
   EXPECT_EQ(host.messages.str(),
             "DOOM2: „-dumpsubstconfig /root/x“ aus SET ist kein Schalter von DOOM II und bleibt "
@@ -306,14 +308,114 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
                 kFreedoomLine);
 }
 
-TEST_F(GameStartTest, SavegameOfTheGamesLayoutIsLoaded) {
+// Savegames of the DOS game's layout and of woof's, as each begins.
+std::string VanillaSavegame(const std::string& description) {
+  std::string savegame = description + std::string(24 - description.size(), '\0') + "version 109" +
+                         std::string(5, '\0');
+  return savegame + std::string("\x02\x01\x07\x01\x00\x00\x00", 7) + std::string(50, '\0');
+}
+std::string WoofSavegame(const std::string& description) {
+  return description + std::string(24 - description.size(), '\0') + "Woof 6.0.0" +
+         std::string(6, '\0') + std::string(60, '\x5a');
+}
+
+// The engine loads from its save directory, the private one, the very bytes that were checked,
+// under the name it reads (lower case, whatever case the game directory has); the other
+// savegames of its naming are there too, for its own menu.
+TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
+  struct Case {
+    const char* engine;
+    const char* set;
+    std::map<std::string, std::string> gameFiles;  // as the game directory names them
+    std::map<std::string, std::string> handed;     // the private directory's savegames
+    std::vector<std::string> argvTail;
+  } cases[] = {
+      {"chocolate-doom",
+       "-LOADGAME 1 \r\n",
+       {{"DOOMSAV1.DSG", VanillaSavegame("EBENE 7")},
+        {"doomsav4.dsg", "anything"},
+        {"woofsav1.dsg", WoofSavegame("nicht dies")}},
+       {{"doomsav1.dsg", VanillaSavegame("EBENE 7")}, {"doomsav4.dsg", "anything"}},
+       {"@/tmp/torvelin-start-1/switches"}},
+      {"woof",
+       "-LOADGAME 0 \r\n",
+       {{"woofsav0.dsg", WoofSavegame("MAP01 (FREEDOOM2)")},
+        {"DOOMSAV0.DSG", VanillaSavegame("DOS")}},
+       {{"woofsav0.dsg", WoofSavegame("MAP01 (FREEDOOM2)")}},
+       {"-loadgame", "0"}},
+      // It cannot load by switch (the line says so), but its menu has the savegames.
+      {"dsda-doom",
+       "-LOADGAME 2 \r\n",
+       {{"dsda-doom-savegame2.dsg", "dsda"}},
+       {{"dsda-doom-savegame2.dsg", "dsda"}},
+       {"-config", "/tmp/torvelin-start-1/default.cfg"}},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    fresh.files.Add("SET", c.set);
+    for (const auto& [name, content] : c.gameFiles) fresh.files.Add(name, content);
+    fresh.processes.installed = {{c.engine, "/usr/games/" + std::string(c.engine)}};
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    std::map<std::string, std::string> handed;
+    for (const auto& [path, content] : started.scratchFiles) {
+      if (path.ends_with(".dsg")) handed[path.substr(kPrivate.size() + 1)] = content;
+    }
+    EXPECT_EQ(handed, c.handed) << c.engine;
+    EXPECT_EQ(std::vector<std::string>(started.argv.end() - static_cast<long>(c.argvTail.size()),
+                                       started.argv.end()),
+              c.argvTail)
+        << c.engine;
+    // Nothing saved in the game, nothing written back.
+    EXPECT_TRUE(fresh.files.replaced.empty()) << c.engine;
+    EXPECT_TRUE(fresh.scratch.Empty()) << c.engine;
+  }
+}
+
+// What the engine saved lands in the game directory once it has ended: a new slot under the
+// engine's name, a changed one over the file of that slot (in whatever case it had), nothing
+// for the slots it left as they were or for files that are no savegame.
+TEST_F(GameStartTest, SavegamesMadeInTheGameAreCarriedIntoTheGameDirectory) {
   host.processes.installed.erase("dosbox");
-  host.files.Add("SET", "-LOADGAME 1 \r\n");
-  std::string savegame = std::string(24, '\0') + "version 109" + std::string(5, '\0');
-  savegame += std::string("\x02\x01\x07\x01\x00\x00\x00", 7) + std::string(50, '\0');
-  host.files.Add("doomsav1.dsg", savegame);
+  host.files.Add("DOOMSAV1.DSG", VanillaSavegame("ALT"));
+  host.files.Add("doomsav2.dsg", VanillaSavegame("BLEIBT"));
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files.erase(kPrivate + "/doomsav1.dsg");
+    host.scratch.files[kPrivate + "/doomsav1.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav3.dsg"] = VanillaSavegame("DRITTER");
+    host.scratch.files[kPrivate + "/temp.dsg"] = "halb geschrieben";
+  };
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
-  EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-loadgame\n1\n");
+  EXPECT_EQ(host.files.replaced, (std::vector<std::string>{"doomsav1.dsg", "doomsav3.dsg"}));
+  EXPECT_EQ(host.files.Content("DOOMSAV1.DSG"), VanillaSavegame("NEU"));
+  EXPECT_EQ(host.files.Content("doomsav2.dsg"), VanillaSavegame("BLEIBT"));
+  EXPECT_EQ(host.files.Content("doomsav3.dsg"), VanillaSavegame("DRITTER"));
+  EXPECT_FALSE(host.files.Has("temp.dsg"));
+  EXPECT_TRUE(host.scratch.Empty());
+}
+
+// A savegame that cannot be written back is named; the others still arrive and the engine's
+// status stays the game start's.
+TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
+  host.processes.installed.erase("dosbox");
+  host.processes.status = 3;
+  host.files.Add("doomsav0.dsg", VanillaSavegame("GESCHUETZT"));
+  host.files.MakeReadOnly("doomsav0.dsg");
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files[kPrivate + "/doomsav0.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav5.dsg"] = VanillaSavegame("FUENF");
+  };
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 3);
+  EXPECT_EQ(host.files.Content("doomsav0.dsg"), VanillaSavegame("GESCHUETZT"));
+  EXPECT_EQ(host.files.Content("doomsav5.dsg"), VanillaSavegame("FUENF"));
+  EXPECT_NE(host.messages.str().find("DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins "
+                                     "Spieleverzeichnis schreiben (doomsav0.dsg: read-only)."),
+            std::string::npos)
+      << host.messages.str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,14 +604,22 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("DOOMSAV2.DSG",
                                   std::string(24, '\0') + "version 109" + std::string(100, '\x55'));
                     },
-                    "DOOM2: DOOMSAV2.DSG ist kein Spielstand, den chocolate-doom laden kann"},
+                    "DOOM2: doomsav2.dsg ist kein Spielstand, den chocolate-doom laden kann"},
+        RefusalCase{"SavegameNotWoofs",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed = {{"woof", "/usr/games/woof"}};
+                      f.files.Add("SET", "-LOADGAME 3 \r\n");
+                      f.files.Add("woofsav3.dsg", VanillaSavegame("DOS"));
+                    },
+                    "DOOM2: woofsav3.dsg ist kein Spielstand, den woof laden kann"},
         RefusalCase{"SavegameMissing",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {
                       f.processes.installed.erase("dosbox");
                       f.files.Add("SET", "-LOADGAME 4 \r\n");
                     },
-                    "DOOM2: Der Spielstand DOOMSAV4.DSG fehlt im Spieleverzeichnis"},
+                    "DOOM2: Der Spielstand doomsav4.dsg fehlt im Spieleverzeichnis"},
         RefusalCase{"UsageWithoutBatchFile",
                     {"torvelin-start"},
                     nullptr,

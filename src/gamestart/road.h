@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/engines.h"
 #include "platform/process/display_probe.h"
 
 namespace torvelin::gamestart {
@@ -17,7 +18,7 @@ struct EngineProgram {
   std::string_view program;
   std::string_view package;
 };
-inline constexpr EngineProgram kDosbox = {"dosbox", "dosbox"};
+inline constexpr EngineProgram kDosbox = {game::kDosboxProgram, "dosbox"};
 /// The free IWAD that stands in for a missing DOOM2.WAD (Debian's package "freedoom").
 inline constexpr std::string_view kFreedoomIwad = "/usr/share/games/doom/freedoom2.wad";
 inline constexpr std::string_view kFreedoomPackage = "freedoom";
