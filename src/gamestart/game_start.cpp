@@ -4,6 +4,7 @@
 
 #include "gamestart/batch_file.h"
 #include "gamestart/dosbox_road.h"
+#include "gamestart/engine_settings.h"
 #include "gamestart/game_files.h"
 #include "gamestart/game_switches.h"
 #include "gamestart/joined.h"
@@ -262,11 +263,13 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   start.saveDirectory = directory.Root();
   const std::map<int, std::string> savegames =
       HandSavegamesOver(engine, slot, loaded, directory.Root());
-  if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
-    std::optional<std::string> settings = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
-    if (!settings) return kNotStarted;
-    start.configCopy = directory.Path(kConfigurationCopyName);
-    host_.scratch.Write(*start.configCopy, *settings);
+  std::optional<EngineSettings> settings = GiveSettings(engine);
+  if (!settings) return kNotStarted;
+  if (settings->given) {
+    start.configCopy =
+        directory.Path(engine.settings == SettingsKeeping::kOwnFile ? engine.settingsFile
+                                                                    : kConfigurationCopyName);
+    host_.scratch.Write(*start.configCopy, *settings->given);
   }
   if (engine.form == SwitchForm::kResponseFile && !words.empty()) {
     const std::string file = directory.Path(kSwitchesFileName);
@@ -277,7 +280,65 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   }
   const int status = host_.processes.Run(SourcePortArguments(start));
   CarrySavegamesBack(engine, savegames, directory.Root());
+  if (start.configCopy) CarrySettingsBack(engine, *settings, *start.configCopy);
   return status;
+}
+
+std::optional<GameStart::EngineSettings> GameStart::GiveSettings(const Engine& engine) {
+  EngineSettings settings;
+  std::optional<std::string> defaultCfg;
+  if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
+    defaultCfg = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
+    if (!defaultCfg) return std::nullopt;
+  }
+  if (engine.settings == SettingsKeeping::kDefaultCfg) {
+    settings.given = defaultCfg;
+    return settings;
+  }
+  // Its own layout: DEFAULT.CFG's key codes would mean other keys to it.
+  const std::string file(engine.settingsFile);
+  std::string given;
+  if (host_.files.CanOpenForReading(file)) {
+    settings.kept = ReadGameFile(file, kConfigurationLimit);
+    if (!settings.kept) return std::nullopt;
+    given = *settings.kept;
+  } else {
+    for (std::string_view line : engine.newSettings) given += std::string(line) + "\n";
+  }
+  for (std::string_view line : engine.fixedSettings) {
+    const std::size_t blank = line.find(' ');
+    given =
+        WithSetting(given, std::string(line.substr(0, blank)), std::string(line.substr(blank + 1)));
+  }
+  if (defaultCfg) {
+    for (const auto& [name, value] : ChatMacroSettings(*defaultCfg)) {
+      given = WithSetting(given, name, value);
+    }
+  }
+  settings.given = given;
+  return settings;
+}
+
+void GameStart::CarrySettingsBack(const Engine& engine, const EngineSettings& settings,
+                                  const std::string& copy) {
+  const std::optional<std::string> written = host_.scratch.Read(copy, kConfigurationLimit);
+  // Left as it was given (the engine ended without writing it): nothing changed.
+  if (!written || written == settings.given) return;
+  const bool ownFile = engine.settings == SettingsKeeping::kOwnFile;
+  const std::string file = ownFile ? std::string(engine.settingsFile) : "DEFAULT.CFG";
+  try {
+    if (ownFile) {
+      host_.files.Replace(file, *written, ReadOnlyFile::kRefused);
+      return;
+    }
+    // Into DEFAULT.CFG as it is now, the engine's own settings and layout left out.
+    const std::string current = host_.files.ReadUntrusted(file, kConfigurationLimit);
+    if (auto carried = CarriedBack(current, *settings.given, *written)) {
+      host_.files.Replace(file, *carried, ReadOnlyFile::kRefused);
+    }
+  } catch (const FileError& error) {
+    host_.messages << messages::SettingsNotKept(name_, file, error.what()) << "\n";
+  }
 }
 
 /// The savegame that -LOADGAME names, read once and checked: the engine is given these bytes,

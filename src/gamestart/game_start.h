@@ -74,6 +74,16 @@ class GameStart {
   int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);
+  /// The settings an engine is given, and the file of its own kept between games.
+  struct EngineSettings {
+    std::optional<std::string> given;  // nothing: no settings file (no DEFAULT.CFG to copy)
+    std::optional<std::string> kept;   // the engine's own file as the game directory had it
+  };
+  /// Nothing when a file to read is refused (the message is out).
+  std::optional<EngineSettings> GiveSettings(const Engine& engine);
+  /// After the game: the values the engine changed into DEFAULT.CFG, or its own file kept.
+  void CarrySettingsBack(const Engine& engine, const EngineSettings& settings,
+                         const std::string& copy);
   std::optional<std::string> ReadLoadedSavegame(const Engine& engine, int slot);
   /// Copies the game directory's savegames of the engine into its save directory; the copies by
   /// slot.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -300,7 +302,7 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
   EXPECT_EQ(
       OnlyStart().argv,
       (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate, "-config",
-                                "/tmp/torvelin-start-1/default.cfg", "-warp", "7", "-skill", "4"}));
+                                "/tmp/torvelin-start-1/woof.cfg", "-warp", "7", "-skill", "4"}));
   EXPECT_EQ(host.messages.str(),
             "DOOM2: „-dumpsubstconfig /root/x“ aus SET ist kein Schalter von DOOM II und bleibt "
             "weg.\n"
@@ -348,7 +350,7 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
        "-LOADGAME 2 \r\n",
        {{"dsda-doom-savegame2.dsg", "dsda"}},
        {{"dsda-doom-savegame2.dsg", "dsda"}},
-       {"-config", "/tmp/torvelin-start-1/default.cfg"}},
+       {"-config", "/tmp/torvelin-start-1/dsda-doom.cfg"}},
   };
   for (const Case& c : cases) {
     GameStartFixture fresh;
@@ -414,6 +416,114 @@ TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
   EXPECT_EQ(host.files.Content("doomsav5.dsg"), VanillaSavegame("FUENF"));
   EXPECT_NE(host.messages.str().find("DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins "
                                      "Spieleverzeichnis schreiben (doomsav0.dsg: read-only)."),
+            std::string::npos)
+      << host.messages.str();
+}
+
+// Settings changed in the game come back. chocolate-doom and crispy-doom get DEFAULT.CFG's copy
+// and rewrite it in their spacing: what they changed goes into DEFAULT.CFG's own lines. dsda-doom
+// and woof read other key codes: they get a file of their own layout, kept in the game directory
+// between games, with DEFAULT.CFG's chat macros put in (and what dsda-doom needs to keep its
+// savegames in its save directory and to move with the arrow keys).
+TEST_F(GameStartTest, SettingsChangedInTheGameAreThereAtTheNextStart) {
+  struct Case {
+    const char* engine;
+    std::map<std::string, std::string> before;  // the game directory's settings files
+    const char* copy;                           // its name in the private directory
+    std::string given;
+    std::string written;  // what the engine leaves in the copy's place
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"crispy-doom",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "default.cfg",
+       kDefaultCfg,
+       "mouse_sensitivity             9\nchatmacro0                    \"Hallo!\"\n"
+       "crispy_hires                  1\n",
+       {{"DEFAULT.CFG", "mouse_sensitivity\t\t9\r\nchatmacro0\t\t\"Hallo!\"\r\n"}}},
+      {"woof",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "woof.cfg",
+       "chatmacro0 \"Hallo!\"\n",
+       "[(\"No\")] chat string\nchatmacro0                     \"Hallo!\"\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg", "[(\"No\")] chat string\nchatmacro0                     \"Hallo!\"\n"}}},
+      // Its own file as it kept it, DEFAULT.CFG's chat macro put in.
+      {"woof",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg", "screenblocks                   8\nchatmacro0                     \"Alt\"\n"}},
+       "woof.cfg",
+       "screenblocks                   8\nchatmacro0                     \"Hallo!\"\n",
+       "screenblocks                   11\nchatmacro0                     \"Hallo!\"\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg",
+         "screenblocks                   11\nchatmacro0                     \"Hallo!\"\n"}}},
+      {"dsda-doom",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "dsda-doom.cfg",
+       "input_forward 173 2 -1 | 173 2 -1 | 173 2 -1\n"
+       "input_backward 175 -1 -1 | 175 -1 -1 | 175 -1 -1\n"
+       "input_turnleft 172 -1 -1 | 172 -1 -1 | 172 -1 -1\n"
+       "input_turnright 174 -1 -1 | 174 -1 -1 | 174 -1 -1\n"
+       "dsda_organized_saves 0\nchatmacro0 \"Hallo!\"\n",
+       "# Doom config file\ndsda_organized_saves           0\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"dsda-doom.cfg", "# Doom config file\ndsda_organized_saves           0\n"}}},
+      // Turned on again by hand: the start turns it off, whatever the file says; the engine
+      // wrote nothing else, so the file stays.
+      {"dsda-doom",
+       {{"dsda-doom.cfg", "dsda_organized_saves           1\n"}},
+       "dsda-doom.cfg",
+       "dsda_organized_saves           0\n",
+       "dsda_organized_saves           0\n",
+       {{"dsda-doom.cfg", "dsda_organized_saves           1\n"}}},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.files.Remove("DEFAULT.CFG");
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    for (const auto& [name, content] : c.before) fresh.files.Add(name, content);
+    fresh.processes.installed = {{c.engine, "/usr/games/" + std::string(c.engine)}};
+    const std::string copy = kPrivate + "/" + c.copy;
+    fresh.processes.whileRunning = [&](const std::vector<std::string>&) {
+      fresh.scratch.files[copy] = c.written;
+    };
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    const auto config = std::find(started.argv.begin(), started.argv.end(), "-config");
+    ASSERT_NE(config, started.argv.end()) << c.engine;
+    EXPECT_EQ(*(config + 1), copy) << c.engine;
+    EXPECT_EQ(started.scratchFiles.at(copy), c.given) << c.engine;
+    for (const auto& [name, content] : c.after) {
+      EXPECT_EQ(fresh.files.Content(name), content) << c.engine << " " << name;
+    }
+    EXPECT_EQ(fresh.messages.str().find("Einstellungen"), std::string::npos)
+        << fresh.messages.str();
+  }
+}
+
+// The engine ended without writing its settings (it crashed, say): nothing is written back.
+TEST_F(GameStartTest, SettingsTheEngineLeftAsTheyWereWriteNothing) {
+  host.processes.installed.erase("dosbox");
+  host.processes.status = 139;
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 139);
+  EXPECT_TRUE(host.files.replaced.empty());
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+}
+
+TEST_F(GameStartTest, SettingsThatCannotBeWrittenBackAreNamed) {
+  host.processes.installed.erase("dosbox");
+  host.files.MakeReadOnly("DEFAULT.CFG");
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+  };
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+  EXPECT_NE(host.messages.str().find("DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in "
+                                     "DEFAULT.CFG schreiben (DEFAULT.CFG: read-only)."),
             std::string::npos)
       << host.messages.str();
 }
