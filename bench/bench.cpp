@@ -115,6 +115,21 @@ long PeakRssKib(pid_t pid) {
   return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
 }
 
+/// Resident set now, in KiB (VmRSS).
+long RssKib(pid_t pid) {
+  std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+/// Proportional share of the resident set, in KiB: each shared page counted in parts, one for
+/// every process that maps it.
+long PssKib(pid_t pid) {
+  std::string rollup = ReadText("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::size_t at = rollup.find("\nPss:");
+  return at == std::string::npos ? -1 : std::strtol(rollup.c_str() + at + 5, nullptr, 10);
+}
+
 /// Processor time the process has used so far, in milliseconds (from /proc/PID/schedstat, in
 /// nanoseconds: less disturbed by a busy machine than the wall clock).
 double ProcessorMs(pid_t pid) {
@@ -390,6 +405,8 @@ void MeasureFirstScreen(Figures& figures, const std::string& name,
   figures.Add(name, "exec", first.milliseconds);
   figures.Add(name, "bytes", static_cast<double>(first.bytes));
   figures.Add(name, "rss", static_cast<double>(PeakRssKib(session.Pid())));
+  figures.Add(name, "rss now", static_cast<double>(RssKib(session.Pid())));
+  figures.Add(name, "pss", static_cast<double>(PssKib(session.Pid())));
   if (typeOne) {
     Clock::time_point typed = Clock::now();
     session.Type("n");
@@ -405,6 +422,8 @@ void MeasureTorvelin(Figures& figures, const std::string& program) {
   figures.Add("torvelin", "pause", first.sleptMs);
   figures.Add("torvelin", "bytes", static_cast<double>(first.bytes));
   figures.Add("torvelin", "rss", static_cast<double>(PeakRssKib(session.Pid())));
+  figures.Add("torvelin", "rss now", static_cast<double>(RssKib(session.Pid())));
+  figures.Add("torvelin", "pss", static_cast<double>(PssKib(session.Pid())));
 
   Clock::time_point typed = Clock::now();
   session.Type("n");
@@ -564,6 +583,15 @@ void PrintReport(const Figures& f, int rounds) {
   row("torvelin, first question (work only)", "torvelin");
   std::printf("\n- Start-up pause of torvelin (a sleep after the report, not work): %s ms\n",
               Format(f.Get("torvelin", "pause"), "%.0f").c_str());
+  std::printf(
+      "- Memory at the first question, kB: torvelin peak %s, resident %s, proportional share "
+      "%s; dialog peak %s, resident %s, proportional share %s\n",
+      Format(f.Get("torvelin", "rss"), "%.0f").c_str(),
+      Format(f.Get("torvelin", "rss now"), "%.0f").c_str(),
+      Format(f.Get("torvelin", "pss"), "%.0f").c_str(),
+      Format(f.Get("dialog", "rss"), "%.0f").c_str(),
+      Format(f.Get("dialog", "rss now"), "%.0f").c_str(),
+      Format(f.Get("dialog", "pss"), "%.0f").c_str());
   std::printf("- Bytes for one typed character: torvelin %s, dialog %s, whiptail %s\n",
               Format(f.Get("torvelin", "char"), "%.0f").c_str(),
               Format(f.Get("dialog", "char"), "%.0f").c_str(),

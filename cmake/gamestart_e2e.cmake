@@ -28,6 +28,17 @@ add_custom_command(
     COMMENT "Assembling the DOS command runner RUNNER.EXE"
     VERBATIM)
 list(APPEND _torvelin_stand_ins ${_torvelin_runner})
+# A program that reads and writes through links planted beside it and in a subdirectory.
+set(_torvelin_prober ${TORVELIN_DOS_STAND_INS_DIR}/PROBER.EXE)
+add_custom_command(
+    OUTPUT ${_torvelin_prober}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_DOS_STAND_INS_DIR}
+    COMMAND ${TORVELIN_NASM} -f bin -o ${_torvelin_prober}
+            ${CMAKE_SOURCE_DIR}/tests/dos/link_prober.asm
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/link_prober.asm
+    COMMENT "Assembling the DOS link prober PROBER.EXE"
+    VERBATIM)
+list(APPEND _torvelin_stand_ins ${_torvelin_prober})
 add_custom_target(torvelin_dos_stand_ins ALL DEPENDS ${_torvelin_stand_ins})
 
 add_dependencies(torvelin_e2e_tests torvelin-start torvelin_dos_stand_ins)

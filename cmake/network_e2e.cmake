@@ -4,6 +4,9 @@
 find_program(TORVELIN_DOSBOX_PROGRAM dosbox REQUIRED)
 find_program(TORVELIN_NASM_PROGRAM nasm REQUIRED)
 find_program(TORVELIN_SOURCE_PORT_PROGRAM chocolate-doom PATHS /usr/games REQUIRED)
+# The other engines that play network games, for the game of four players.
+find_program(TORVELIN_CRISPY_DOOM_PROGRAM crispy-doom PATHS /usr/games REQUIRED)
+find_program(TORVELIN_WOOF_PROGRAM woof PATHS /usr/games REQUIRED)
 find_file(TORVELIN_FREEDOOM_IWAD freedoom2.wad PATHS /usr/share/games/doom REQUIRED)
 
 add_executable(torvelin_network_tests
@@ -18,6 +21,8 @@ target_compile_definitions(torvelin_network_tests PRIVATE
     TORVELIN_DOSBOX="${TORVELIN_DOSBOX_PROGRAM}"
     TORVELIN_NASM="${TORVELIN_NASM_PROGRAM}"
     TORVELIN_SOURCE_PORT="${TORVELIN_SOURCE_PORT_PROGRAM}"
+    TORVELIN_CRISPY_DOOM="${TORVELIN_CRISPY_DOOM_PROGRAM}"
+    TORVELIN_WOOF="${TORVELIN_WOOF_PROGRAM}"
     TORVELIN_FREEDOOM_IWAD="${TORVELIN_FREEDOOM_IWAD}"
     TORVELIN_SERIAL_STANDIN="${CMAKE_SOURCE_DIR}/tests/network/serial_standin.asm"
     TORVELIN_IPX_STANDIN="${CMAKE_SOURCE_DIR}/tests/network/ipx_standin.asm")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the tree with Debian's own tools (dpkg-buildpackage and debhelper,
 # from debian/) in build-package/, where it leaves one .deb, and checks it with lintian.
-# With --check it then installs that file system-wide with apt-get, checks what it put where and
-# that the installed programs run, and purges it again. It refuses to when torvelin is installed
-# already, so that it never takes away a package it did not put in place.
+# With --check it then installs that file system-wide with apt-get, checks what it put where,
+# runs the package's own tests against the installed package (autopkgtest, debian/tests) and
+# purges it again. It refuses to when torvelin is installed already, so that it never takes away
+# a package it did not put in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=false
@@ -14,18 +15,18 @@ case "${1:-}" in
 esac
 
 as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian)
-$check && packages+=(man-db)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if $check && ! command -v sudo >/dev/null 2>&1; then
+    echo "package: --check installs and purges the package; as root, run: bash $0 --check" >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
+packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian
+          bash-completion)
+# autopkgtest and what debian/tests/control asks for, so a fresh machine runs them all.
+$check && packages+=(man-db autopkgtest appstream desktop-file-utils chocolate-doom freedoom)
+bash scripts/install-packages.sh --only "${packages[@]}"
 
 fail() {
   echo "package: $*" >&2
@@ -62,8 +63,11 @@ fi
 debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
 deb=$(realpath "${debs[0]}")
-lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings for $deb"
-echo "Package: $deb (lintian: no error, no warning)"
+# Every report, down to the pedantic ones; debian/torvelin.lintian-overrides gives the reason for
+# each one taken back.
+lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" ||
+  fail "lintian reports something for $deb"
+echo "Package: $deb (lintian -I --pedantic: nothing)"
 $check || exit 0
 
 # The relations the package promises its users.
@@ -107,7 +111,11 @@ pages=(torvelin torvelin-start DOOM2 SERSETUP IPXSETUP)
 expected=(/usr/games/torvelin /usr/games/torvelin-start /usr/games/DOOM2 /usr/games/SERSETUP
           /usr/games/IPXSETUP /usr/share/torvelin/torvelin.bash /usr/share/torvelin/torvelin.zsh
           /usr/share/torvelin/torvelin.fish /usr/share/torvelin/torvelin.sh
-          /usr/share/doc/torvelin/copyright /usr/share/doc/torvelin/changelog.Debian.gz)
+          /usr/share/doc/torvelin/copyright /usr/share/doc/torvelin/changelog.Debian.gz
+          /usr/share/applications/example.torvelin.torvelin.desktop
+          /usr/share/icons/hicolor/scalable/apps/example.torvelin.torvelin.svg
+          /usr/share/metainfo/example.torvelin.torvelin.metainfo.xml
+          /usr/share/bash-completion/completions/torvelin-start)
 for page in "${pages[@]}"; do
   expected+=("/usr/share/man/man6/$page.6.gz" "/usr/share/man/de/man6/$page.6.gz")
 done
@@ -131,14 +139,22 @@ for language in C de; do
   done
 done
 
-# The installed torvelin runs from its block as built for the package: at its first start it knows
-# /usr/games as its own directory and asks only for the game directory.
+# The installed torvelin's configuration block is whole (its first start is debian/tests'). A
+# game directory answered goes into the user's own copy of the program, and the installed files
+# stay as dpkg put them.
 tool=$(find "$source_dir" -name torvelin_config_block -type f -perm -u+x | head -n 1)
 [ -n "$tool" ] || fail "the package build has no torvelin_config_block"
 "$tool" check /usr/games/torvelin || fail "the installed torvelin's configuration block is broken"
+mkdir "$scratch/home" "$scratch/doom2"
+for file in DOOM2.EXE DOOM2.WAD IPXSETUP.EXE SERSETUP.EXE DEFAULT.CFG SETUP.EXE MODEM.NUM \
+            MODEM.STR MODEM.CFG; do
+  : >"$scratch/doom2/$file"
+done
+copy="$scratch/home/.local/share/torvelin/torvelin-$upstream"
 mkfifo "$scratch/keys"
-(cd "$scratch" && TERM=xterm exec script -qfec "stty rows 25 cols 80; exec /usr/games/torvelin" \
-   "$scratch/screen" <"$scratch/keys" >/dev/null 2>&1) &
+(cd "$scratch" && TERM=xterm HOME="$scratch/home" exec env -u XDG_DATA_HOME script -qfec \
+   "stty rows 25 cols 80; exec /usr/games/torvelin" "$scratch/screen" <"$scratch/keys" \
+   >/dev/null 2>&1) &
 session=$!
 exec 3>"$scratch/keys"
 asked=false
@@ -149,7 +165,15 @@ for _ in $(seq 200); do
   fi
   sleep 0.1
 done
-printf '\003' >&3
+# The program ends by itself after the answer (its restart is left for a shell there is none
+# of): a write to the keys then finds no reader, which must not end this script.
+trap '' PIPE
+$asked && printf '%s\r' "$scratch/doom2" >&3
+for _ in $(seq 100); do
+  [ -f "$copy" ] && grep -q "wird eingetragen" "$scratch/screen" && break
+  sleep 0.1
+done
+printf '\003' >&3 2>/dev/null || true
 for _ in $(seq 100); do
   kill -0 "$session" 2>/dev/null || break
   sleep 0.1
@@ -164,12 +188,26 @@ fi
 if grep -q "TORVELIN.EXE" "$scratch/screen"; then
   fail "the installed torvelin does not know /usr/games as its own directory"
 fi
+[ -f "$copy" ] || fail "the game directory answered made no copy $copy"
+"$tool" check "$copy" || fail "the user's copy $copy has a broken configuration block"
+grep -qF "$scratch/doom2/" "$copy" || fail "the user's copy $copy does not hold the game directory"
+verified=$(dpkg --verify torvelin 2>&1) || true
+[ -z "$verified" ] || fail "dpkg --verify torvelin after a user's change: $verified"
 set +e
 (cd "$scratch" && /usr/games/torvelin-start >"$scratch/usage" 2>&1)
 status=$?
 set -e
 [ $status -eq 2 ] && grep -q "torvelin-start" "$scratch/usage" ||
   fail "torvelin-start without arguments: status $status, '$(cat "$scratch/usage")'"
+
+# The package's own tests (debian/tests) on this machine (autopkgtest's null runner), against the
+# package just installed: the first question in a pseudo-terminal, a game directory prepared and
+# played headless, the completion, the menu entry and the AppStream metadata. Without built
+# binaries it takes the installed torvelin as it is, and sets up no package source of its own.
+"${as_root[@]}" autopkgtest --no-built-binaries "$source_dir" -- null \
+  >"$scratch/autopkgtest.log" 2>&1 ||
+  { cat "$scratch/autopkgtest.log" >&2; fail "autopkgtest failed"; }
+sed -n '/ summary$/,$p' "$scratch/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|SKIP|FAIL)'
 
 # The purge leaves none of the package's files or folders.
 "${as_root[@]}" dpkg --purge torvelin >/dev/null

@@ -8,7 +8,7 @@
 # only the game's commands and the program's own restart are run.
 
 torvelin() {
-  local program=torvelin tmp=/tmp ran status dir kind
+  local program=torvelin tmp=/tmp ran status dir kind tail
   local -a arguments=("$@") words mode
   # TMPDIR only where nobody else can take the file away: a directory of the user's or root's,
   # closed to others or sticky.
@@ -26,7 +26,11 @@ torvelin() {
     kind=$(printf '%b' "$kind")
     case $kind in
       restart)
-        [[ ${#words[@]} == 1 && ${words[0]} == /* && ${words[0]} -ef $ran ]] || kind=refused
+        # The program itself, with at most the five characters of its command tail that the
+        # restart hands on.
+        printf -v tail '%s ' "${words[@]:1}"
+        tail=${tail% }
+        [[ ${words[0]} == /* && ${words[0]} -ef $ran && ${#tail} -le 5 ]] || kind=refused
         ;;
       run)
         [[ ${words[0]} == @(DOOM2|SERSETUP|IPXSETUP) && (${#words[@]} == 1 ||
@@ -47,7 +51,7 @@ torvelin() {
     case $kind in
       restart)
         program=${words[0]}
-        arguments=()
+        arguments=("${words[@]:1}")
         ;;
       run) "${words[@]}"; return ;;
       *) return "$status" ;;

@@ -47,8 +47,12 @@ function torvelin --description 'Start torvelin, then change directory and run w
         set -l kind "$records[2]"
         switch $kind
             case restart
-                test (count $records) = 3; and string match -q -- '/*' $records[3]
-                and test "$records[3]" -ef "$ran"; or set kind refused
+                # The program itself, with at most the five characters of its command tail that
+                # the restart hands on.
+                set -l tail (string join ' ' -- $records[4..-1])
+                test (count $records) -ge 3; and string match -q -- '/*' $records[3]
+                and test "$records[3]" -ef "$ran"
+                and test (string length -- "$tail") -le 5; or set kind refused
             case run
                 contains -- "$records[3]" DOOM2 SERSETUP IPXSETUP
                 and begin
@@ -75,7 +79,7 @@ function torvelin --description 'Start torvelin, then change directory and run w
         switch $kind
             case restart
                 set program $records[3]
-                set arguments
+                set arguments $records[4..-1]
             case run
                 $records[3..-1]
                 return

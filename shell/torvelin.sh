@@ -74,7 +74,16 @@ torvelin() {
     _torvelin_kind=$(printf '%b' "$_torvelin_kind")
     case $_torvelin_kind in
       restart)
-        [ $# = 1 ] && case $1 in /*) [ "$1" -ef "$_torvelin_ran" ] ;; *) false ;; esac ||
+        # The program itself, with at most the five characters of its command tail that the
+        # restart hands on (counted as UTF-8 characters: the shell's own count may be bytes).
+        _torvelin_record=6
+        [ $# = 0 ] || _torvelin_record=$(
+          shift
+          IFS=' '
+          printf '%s' "$*" | LC_ALL=C tr -d '\200-\277' | wc -c
+        )
+        [ "$_torvelin_record" -le 5 ] &&
+          case $1 in /*) [ "$1" -ef "$_torvelin_ran" ] ;; *) false ;; esac ||
           _torvelin_kind=refused
         ;;
       run)

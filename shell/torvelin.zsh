@@ -10,7 +10,7 @@
 torvelin() {
   emulate -L zsh
   setopt local_traps
-  local program=torvelin tmp=/tmp handover fd ran exit_status record dir kind
+  local program=torvelin tmp=/tmp handover fd ran exit_status record dir kind tail
   local -a arguments words mode
   arguments=("$@")
   # TMPDIR only where nobody else can take the file away: a directory of the user's or root's,
@@ -50,7 +50,10 @@ torvelin() {
     kind=$(printf '%b' "$kind")
     case $kind in
       restart)
-        [[ ${#words} == 1 && ${words[1]} == /* && ${words[1]} -ef $ran ]] || kind=refused
+        # The program itself, with at most the five characters of its command tail that the
+        # restart hands on.
+        tail=${(j: :)words[2,-1]}
+        [[ ${words[1]} == /* && ${words[1]} -ef $ran && ${#tail} -le 5 ]] || kind=refused
         ;;
       run)
         [[ ${words[1]} == (DOOM2|SERSETUP|IPXSETUP) && (${#words} == 1 ||
@@ -71,7 +74,7 @@ torvelin() {
     case $kind in
       restart)
         program=${words[1]}
-        arguments=()
+        arguments=("${(@)words[2,-1]}")
         ;;
       run) "${words[@]}"; return ;;
       *) return $exit_status ;;

@@ -13,6 +13,7 @@
 
 #include "control/program.h"
 #include "platform/terminal/cp437.h"
+#include "prompts.h"
 
 namespace torvelin::testing {
 
@@ -102,9 +103,15 @@ class MemoryFiles : public DosFiles {
     return SplitDosLines(Stored(path));
   }
   std::uint64_t Length(const std::string& path) override { return Stored(path).size(); }
-  std::vector<std::string> PlantedLinks(const std::string& directory) override {
+  std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override {
+    if (notPlain.count(Key(path)) != 0) {
+      throw UntrustedFileRefused(path, UntrustedFileRefused::Why::kNotARegularFile);
+    }
+    return DosFiles::ReadUntrusted(path, maxBytes);
+  }
+  bool OthersMayWrite(const std::string& directory) override {
     static_cast<void>(directory);
-    return plantedLinks;
+    return othersMayWrite;
   }
   /// Marks a file read-only, as "attrib +r" would.
   void MakeReadOnly(const std::string& path) { readOnly.insert(Key(path)); }
@@ -127,6 +134,16 @@ class MemoryFiles : public DosFiles {
     Replace(path, content, rule);
   }
 
+  void CopyWithPart(const std::string& source, const std::string& path, std::uint64_t position,
+                    const std::string& bytes) override {
+    std::string content = Stored(source);
+    if (position == 0 || position - 1 + bytes.size() > content.size()) {
+      throw FileError(path + ": outside the file");
+    }
+    content.replace(position - 1, bytes.size(), bytes);
+    Replace(path, content, ReadOnlyFile::kReplaced);
+  }
+
   /// What a typed directory names as an absolute one, where a test says so; any other stays
   /// as typed.
   std::optional<std::string> AbsoluteDirectory(const std::string& directory) const override {
@@ -140,7 +157,8 @@ class MemoryFiles : public DosFiles {
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
-  std::vector<std::string> plantedLinks;  // what PlantedLinks finds in any directory
+  bool othersMayWrite = false;     // what OthersMayWrite says of any directory
+  std::set<std::string> notPlain;  // keys of the pipes and devices, which ReadUntrusted refuses
   /// The largest count asked of ReadBytes.
   std::size_t largestRead = 0;
 
@@ -250,6 +268,7 @@ class PromptRecordingKeyboard : public ScriptedKeyboard {
       std::string before = screen->RowText(row).substr(0, screen->CursorColumn() - 1);
       if (before.size() >= 2 && before.compare(before.size() - 2, 2, ": ") == 0) {
         asked.push_back({row, before});
+        if (keys.empty() && walkByDefault) WalkOn(before);
       }
     }
     std::string key = ScriptedKeyboard::ReadKey();
@@ -258,8 +277,22 @@ class PromptRecordingKeyboard : public ScriptedKeyboard {
   }
   const TextScreen* screen = nullptr;
   std::vector<Asked> asked;
+  /// Once the scripted keys have run out at a prompt of the default walk (prompts.h), the line
+  /// `linesFor` gives for it (by its UTF-8 prompt) is typed, else its default-walk answer, so a
+  /// test names only the answers it cares about. Off unless set.
+  bool walkByDefault = false;
+  std::map<std::string, std::string> linesFor;
 
  private:
+  void WalkOn(const std::string& prompt) {
+    for (const prompts::WalkStep& step : prompts::kDefaultWalk) {
+      if (Cp437(step.prompt) != prompt) continue;
+      auto given = linesFor.find(step.prompt);
+      Line(given != linesFor.end() ? given->second : std::string(step.answer));
+      return;
+    }
+  }
+
   bool lineStarts_ = true;
 };
 

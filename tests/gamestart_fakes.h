@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes.h"
@@ -17,8 +19,11 @@
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
+#include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
+#include "platform/process/sandbox.h"
 #include "platform/process/scratch_files.h"
 
 namespace torvelin::testing {
@@ -95,6 +100,7 @@ class RecordingProcesses : public Processes {
  public:
   struct Started {
     std::vector<std::string> argv;
+    RunOptions options;
     std::map<std::string, std::string> scratchFiles;
     std::map<std::string, std::string> scratchLinks;
   };
@@ -109,8 +115,9 @@ class RecordingProcesses : public Processes {
     if (it == links.end()) return std::nullopt;
     return it->second;
   }
-  int Run(const std::vector<std::string>& argv) override {
-    started.push_back({argv, scratch_.files, scratch_.links});
+  using Processes::Run;
+  int Run(const std::vector<std::string>& argv, const RunOptions& options) override {
+    started.push_back({argv, options, scratch_.files, scratch_.links});
     if (failRun) throw ProcessError(argv[0] + ": cannot start");
     if (whileRunning) whileRunning(argv);
     return status;
@@ -154,6 +161,30 @@ class FakeDisplayProbe : public DisplayProbe {
   }
   bool answers = true;
   std::vector<Asked> asked;
+};
+
+/// A partner probe that answers as told, in turn, and records what it was asked.
+class FakePartnerProbe : public PartnerProbe {
+ public:
+  struct Asked {
+    PartnerCall call;
+    std::chrono::milliseconds limit;
+  };
+  bool Answers(const PartnerCall& call, std::chrono::milliseconds limit) override {
+    asked.push_back({call, limit});
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<bool> answers;  // the next answers; when none is left, the partner answers
+  std::vector<Asked> asked;
+};
+
+class FakeMachineAddresses : public MachineAddresses {
+ public:
+  std::vector<InterfaceAddress> Addresses() override { return addresses; }
+  std::vector<InterfaceAddress> addresses;
 };
 
 /// A host file tree in memory by absolute path: directories, files and symbolic links. What is
@@ -210,6 +241,12 @@ class MemoryNativeFiles : public NativeFiles {
     entries[path] = {Entry::Type::kDirectory, ""};
     made.push_back(path);
   }
+  std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) override {
+    if (make) MakeDirectory(path);
+    if (KindOf(path) != Kind::kDirectory) throw FileError(path + ": no directory");
+    opened.push_back(path);
+    return std::make_unique<Directory>(*this, path);
+  }
   bool Create(const std::string& path, const std::string& content) override {
     return Make(path, {Entry::Type::kFile, content});
   }
@@ -236,8 +273,28 @@ class MemoryNativeFiles : public NativeFiles {
   std::vector<std::string> made;     // paths, in the order they were made
   std::set<std::string> unreadable;  // directories whose names cannot be listed
   std::set<std::string> failCreate;  // paths whose creation fails
+  std::vector<std::string> opened;   // the directories opened, in order
 
  private:
+  /// Makes its entries by path below the directory it was opened for.
+  class Directory : public NativeDirectory {
+   public:
+    Directory(MemoryNativeFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
+    bool Create(const std::string& name, const std::string& content) override {
+      return files_.Create(Child(name), content);
+    }
+    bool Link(const std::string& target, const std::string& name) override {
+      return files_.Link(target, Child(name));
+    }
+
+   private:
+    std::string Child(const std::string& name) const {
+      return (path_ == "/" ? "" : path_) + "/" + name;
+    }
+    MemoryNativeFiles& files_;
+    std::string path_;
+  };
+
   static std::string Parent(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -262,12 +319,19 @@ class MemoryNativeFiles : public NativeFiles {
   }
 };
 
+/// A sandbox that the kernel offers, or not, as told.
+class FakeSandbox : public Sandbox {
+ public:
+  bool Available() override { return available; }
+  bool available = true;
+};
+
 /// The game start on fake host services.
 struct GameStartFixture {
   GameStartFixture() : processes(scratch) {}
   int Run(const std::vector<std::string>& argv) {
     gamestart::GameStart start({files, environment, processes, scratch, answers, questions,
-                                messages, display, nativeFiles});
+                                messages, display, nativeFiles, partners, addresses, sandbox});
     return start.Run(argv);
   }
   MemoryFiles files;
@@ -279,6 +343,9 @@ struct GameStartFixture {
   std::ostringstream messages;
   FakeDisplayProbe display;
   MemoryNativeFiles nativeFiles;
+  FakePartnerProbe partners;
+  FakeMachineAddresses addresses;
+  FakeSandbox sandbox;
 };
 
 }  // namespace torvelin::testing

@@ -44,4 +44,56 @@ inline constexpr char kChatMacros[] = "Chatmakros editieren (N/J) : ";
 inline constexpr char kConfirmation[] = "Sind diese Angaben richtig (J/N) : ";
 inline constexpr char kLaunchChoice[] = "START.BAT erzeugen, oder DOOM2 direkt starten (D/S) : ";
 
+/// One prompt and the answer a walk through the questionnaire gives it unless a test says
+/// otherwise.
+struct WalkStep {
+  const char* prompt;
+  const char* answer;
+};
+
+/// Every prompt in the order the questions come, each with an answer the program accepts: empty
+/// where an empty answer has a default, so a walk of these alone is a normal level warp started
+/// directly; a plain value where the question needs one.
+inline constexpr WalkStep kDefaultWalk[] = {
+    {kGameType, ""},
+    {kModemRole, ""},
+    {kPhoneNumber, "0171"},
+    {kComPort, ""},
+    {kDetect, ""},
+    {kUart, ""},
+    {kIrq, ""},
+    {kAddress, ""},
+    {kBaud, ""},
+    {kPlayers, ""},
+    {kIpxPort, "5000"},
+    {kStartMode, ""},
+    {kStartModeNoDemo, ""},
+    {kPlayDemo, "DEMO1"},
+    {kStartLevel, ""},
+    {kSkill, ""},
+    {kMonstersOff, ""},
+    {kRespawnMonsters, ""},
+    {kFastMonsters, ""},
+    {kDeathmatch, ""},
+    {kRespawnItems, ""},
+    {kTimeLimit, ""},
+    {kMinutes, "20"},
+    {kOtherSwitches, ""},
+    {kTurbo, ""},
+    {kTurboFactor, "150"},
+    {kJoystick, ""},
+    {kMouse, ""},
+    {kSound, ""},
+    {kMusic, ""},
+    {kEffects, ""},
+    {kRecordDemo, ""},
+    {kDemoName, "DEMO1"},
+    {kDemoSize, ""},
+    {kLoadWad, ""},
+    {kWadName, "MAPS1"},
+    {kChatMacros, ""},
+    {kConfirmation, ""},
+    {kLaunchChoice, ""},
+};
+
 }  // namespace torvelin::prompts

@@ -31,6 +31,8 @@ struct Picture {
   const char* title;
   std::vector<std::string> arguments;
   Answers answers;
+  /// The prompt walked on to after the answers (by the default walk), or nothing.
+  const char* until;
   /// The screen is complete when this holds.
   std::function<bool(const VirtualTerminal&)> shown;
 };
@@ -60,26 +62,31 @@ std::vector<Picture> Pictures() {
        "TORVELIN: the first question",
        {},
        {},
+       nullptr,
        [](const VirtualTerminal& s) { return PromptShown(s, prompts::kGameType); }},
       {"savegames.svg",
        "TORVELIN: choosing a savegame",
        {},
        {{prompts::kGameType, ""}, {prompts::kStartMode, "S"}},
+       nullptr,
        [](const VirtualTerminal& s) { return RowShows(s, 25, "RETURN"); }},
       {"summary.svg",
        "TORVELIN: the summary",
        {},
        Before(normal, prompts::kConfirmation),
+       prompts::kConfirmation,
        [](const VirtualTerminal& s) { return PromptShown(s, prompts::kConfirmation); }},
       {"chatmacros.svg",
        "TORVELIN: the chat macro editor",
        {},
        ToTheChatMacroEditor(),
+       nullptr,
        [](const VirtualTerminal& s) { return RowShows(s, 3, "Editieren der Chatmacros"); }},
       {"colours.svg",
        "TORVELIN: the colour editor",
        {"-cs"},
        {},
+       nullptr,
        [](const VirtualTerminal& s) {
          return RowShows(s, 25, "TAB = ") && RowShows(s, 9, "Normale");
        }},
@@ -92,13 +99,10 @@ void Make(const Picture& picture, const fs::path& demo, const fs::path& out) {
   std::vector<std::string> argv{(demo / "bin" / "torvelin").string()};
   argv.insert(argv.end(), picture.arguments.begin(), picture.arguments.end());
   PtySession session(argv, options);
-  for (const auto& [prompt, answer] : picture.answers) {
-    if (!session.WaitForPrompt(prompt)) {
-      throw std::runtime_error(std::string(picture.file) + ": no prompt \"" + prompt + "\"\n" +
-                               session.Screen().Dump());
-    }
-    session.TypeLine(answer);
-  }
+  const ::testing::AssertionResult walked =
+      picture.until ? AnswerUntil(session, picture.answers, picture.until)
+                    : Answer(session, picture.answers);
+  if (!walked) throw std::runtime_error(std::string(picture.file) + ": " + walked.message());
   if (!session.WaitUntil([&] { return picture.shown(session.Screen()); })) {
     throw std::runtime_error(std::string(picture.file) + ": the screen did not come\n" +
                              session.Screen().Dump());

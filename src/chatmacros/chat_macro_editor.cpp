@@ -30,6 +30,22 @@ std::size_t ValueStart(const std::string& line) {
   return value == std::string::npos ? line.size() : value;
 }
 
+/// The most of DEFAULT.CFG that is read: the game's own is about 2 KiB and a source port's about
+/// 10 KiB, so no real one comes near, and a planted sparse file of any size costs no memory.
+constexpr std::size_t kMostConfigBytes = 1024 * 1024;
+
+/// DEFAULT.CFG, which others sharing the game directory may have placed: a plain file of at most
+/// kMostConfigBytes, reached through no link of theirs.
+std::string ReadConfig(DosFiles& files, const std::string& path) {
+  try {
+    return files.ReadUntrusted(path, kMostConfigBytes);
+  } catch (const UntrustedFileRefused& refused) {
+    throw FileError(refused.what(), refused.why() == UntrustedFileRefused::Why::kTooLarge
+                                        ? "größer als 1 MiB und nicht gelesen"
+                                        : "keine gewöhnliche Datei und nicht gelesen");
+  }
+}
+
 }  // namespace
 
 bool IsChatMacroLine(const std::string& line) {
@@ -61,7 +77,7 @@ void Program::ChatMacroEditor() {
 
   // The line ends are kept for the write-back: a file from a Linux editor or a source port ends
   // its lines with LF alone and keeps them so.
-  LinesWithEnds config = SplitLinesWithEnds(host.files.ReadAll(ConfigPath(GameDir)));
+  LinesWithEnds config = SplitLinesWithEnds(ReadConfig(host.files, ConfigPath(GameDir)));
   ConfigLines = std::move(config.lines);
   ConfigLineEnds = std::move(config.ends);
   LineCount = ConfigLines.size();

@@ -280,6 +280,40 @@ TEST(ChatMacroEditor, ReadOnlyConfigFileStaysAndTheWriteIsAFileError) {
   EXPECT_EQ(f.File(), JoinDosLines(ConfigFile()));
 }
 
+// A DEFAULT.CFG that others may have placed is read up to 1 MiB, never without end, and not
+// when it is a pipe or a device: a file error that names it, and nothing written.
+TEST(ChatMacroEditor, ConfigFileBeyondTheBoundOrNoPlainFileIsAFileErrorNamingIt) {
+  struct Case {
+    const char* label;
+    std::string content;
+    bool pipe;
+    const char* reason;
+  } cases[] = {
+      {"one byte beyond 1 MiB", std::string(1024 * 1024 + 1, ' '), false,
+       "größer als 1 MiB und nicht gelesen"},
+      {"a pipe", "", true, "keine gewöhnliche Datei und nicht gelesen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ChatMacroFixture f(c.content);
+    if (c.pipe) f.files.notPlain.insert(testing::MemoryFiles::Key(kConfigPath));
+    f.keyboard.Press("\r");
+    try {
+      f.program.ChatMacroEditor();
+      ADD_FAILURE() << "no file error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Reason(), c.reason);
+      EXPECT_EQ(error.File(), kGameDir + "default.cfg");
+    }
+    EXPECT_TRUE(f.files.replaced.empty());
+  }
+  // At the bound it is read.
+  ChatMacroFixture f(JoinDosLines(ConfigFile()) +
+                     std::string(1024 * 1024 - JoinDosLines(ConfigFile()).size(), ' '));
+  f.keyboard.Press("\x1b");
+  EXPECT_NO_THROW(f.program.ChatMacroEditor());
+}
+
 TEST(ChatMacroEditor, MissingConfigFileIsAFileError) {
   ProgramFixture f;
   f.program.GameDir = kGameDir;

@@ -61,9 +61,16 @@ class Program {
   std::string CommandTail;  // leading blanks removed, a-z upper-cased
   std::string VersionText;
   std::int16_t QuestionRow = 0;
+  /// How far the summary's WAD lines stand below their rows: 0, or 2 for the rest of the run
+  /// once the summary has shown a demo recording.
+  std::int16_t SummaryRowShift = 0;
   std::string ConfigMarker;
   std::string GameDir;
   std::string LauncherDir;
+  /// The user's own copy of the program (a DOS path) where the settings live in one, because
+  /// the program's own file is shared by every user or the user may not replace it; empty
+  /// where the program's own file keeps them.
+  std::string OwnCopy;
   ColourScheme Colours;
   SavegameCatalogue Savegames;
   GameSettings Settings;

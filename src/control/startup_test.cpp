@@ -246,13 +246,13 @@ TEST(ErrorTrap, RunTimeErrorBeforeTheTrapGivesTheErrorReport) {
   // A savegame that the probe finds but that cannot be read: the scan runs before the trap.
   struct UnreadableSavegame : testing::MemoryFiles {
     std::string ReadBytes(const std::string& path, std::uint64_t, std::size_t) override {
-      throw FileError(path + ": Permission denied");
+      throw FileError(path + ": Keine Berechtigung");
     }
   };
   HostFixture<testing::ScriptedKeyboard, UnreadableSavegame> f;
   f.files.Add(kGameDir + "doomsav1.dsg", "x");
   EXPECT_EQ(f.program.Run(), 1);
-  EXPECT_NE(f.program.ErrorReport().find("doomsav1.dsg: Permission denied"), std::string::npos);
+  EXPECT_NE(f.program.ErrorReport().find("doomsav1.dsg: Keine Berechtigung"), std::string::npos);
 }
 
 // Once the trap is armed, a run-time error ends as ExitToDos does, but says what failed and ends
@@ -261,7 +261,7 @@ TEST(ErrorTrap, RunTimeErrorAfterTheTrapShowsOneLineAndEndsWithStatusOne) {
   struct FailingKeyboard : testing::ScriptedKeyboard {
     std::string ReadKey() override {
       if (fileName.empty()) throw FileError("keyboard gone");
-      throw FileError(fileName, "Permission denied");
+      throw FileError(fileName, "Keine Berechtigung");
     }
     std::string fileName;
   };
@@ -269,9 +269,9 @@ TEST(ErrorTrap, RunTimeErrorAfterTheTrapShowsOneLineAndEndsWithStatusOne) {
     std::string fileName;
     std::string line;
   } cases[] = {
-      {"/spiele/doom2/SET", "Fehler bei der Datei /spiele/doom2/SET: Permission denied"},
+      {"/spiele/doom2/SET", "Fehler bei der Datei /spiele/doom2/SET: Keine Berechtigung"},
       // A host name in UTF-8 is shown in CP437.
-      {"/spiele/dööm2/SET", Cp437("Fehler bei der Datei /spiele/dööm2/SET: Permission denied")},
+      {"/spiele/dööm2/SET", Cp437("Fehler bei der Datei /spiele/dööm2/SET: Keine Berechtigung")},
       {"", "Fehler: keyboard gone"},
   };
   for (const auto& c : cases) {

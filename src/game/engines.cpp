@@ -17,18 +17,6 @@ const Engine* EngineNamed(std::string_view path) {
   return nullptr;
 }
 
-namespace {
-
-std::string GermanList(const std::vector<std::string_view>& names) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == names.size() ? " oder " : ", ") + std::string(names[i]);
-  }
-  return list;
-}
-
-}  // namespace
-
 EngineChoice ChooseEngine(const std::optional<std::string>& chosen, const ProgramLookup& lookup) {
   using Fault = EngineChoice::Fault;
   if (chosen && !chosen->empty()) {
@@ -90,18 +78,18 @@ std::optional<int> SavegameSlot(const Savegames& savegames, std::string_view nam
   return slot;
 }
 
-std::string EngineNames() {
+std::vector<std::string_view> EnginePrograms() {
   std::vector<std::string_view> names;
   for (const Engine& engine : kEngines) names.push_back(engine.program);
-  return GermanList(names);
+  return names;
 }
 
-std::string NetworkEngineNames() {
+std::vector<std::string_view> NetworkEngines() {
   std::vector<std::string_view> names;
   for (const Engine& engine : kEngines) {
     if (engine.network != NetworkPlay::kNone) names.push_back(engine.program);
   }
-  return GermanList(names);
+  return names;
 }
 
 }  // namespace torvelin::game

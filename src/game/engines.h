@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin::game {
 
@@ -45,6 +46,23 @@ struct Savegames {
 /// The DOS game's savegames: DOOMSAV0.DSG to DOOMSAV5.DSG in the game directory.
 inline constexpr Savegames kDosGameSavegames{"doomsav", SavegameCheck::kVanillaHeader};
 
+/// How the engine's recording of a demo ends. The DOS game stops at the size -MAXDEMO gives; an
+/// engine that records past it lacks the switch.
+enum class RecordingEnd {
+  kAtMaxdemo,  // at that size, as the DOS game
+  kQuitKey,    // only with the key Q
+  kGameQuit,   // only when the game is quit
+};
+
+/// Where a program keeps its own settings, which it reads and writes at every start.
+struct SettingsDirectory {
+  enum class Base {
+    kDataHome,  // $XDG_DATA_HOME, else ~/.local/share
+    kHome,      // the home itself
+  } base;
+  std::string_view name;
+};
+
 /// How an engine's settings outlive a game.
 enum class SettingsKeeping {
   kDefaultCfg,  // it reads and writes DEFAULT.CFG's layout: its values go back into DEFAULT.CFG
@@ -62,7 +80,9 @@ struct Engine {
   std::span<const std::string_view> recordingNeeds;  // arguments a recording cannot do without
   NetworkPlay network;
   Savegames savegames;  // in the save directory it is given
-  SettingsKeeping settings;
+  RecordingEnd recordingEnds;
+  SettingsDirectory settings;     // written at every start: its own settings, autoload, caches
+  SettingsKeeping keeping;        // the game's settings it is given and leaves for the next game
   std::string_view settingsFile;  // kOwnFile: its name in the game directory
   // kOwnFile: lines every start sets in it, and the lines a new one starts with.
   std::span<const std::string_view> fixedSettings;
@@ -71,12 +91,23 @@ struct Engine {
 
 namespace engine_rows {
 inline constexpr std::array<std::string_view, 0> kNothing{};
-// "Unknown command line option -loadgame" (and -avg, -maxdemo) from dsda-doom 0.25.
+// crispy-doom 5.12 records past -maxdemo, until the key Q ends the recording.
+inline constexpr std::array<std::string_view, 1> kCrispyLacks{"-MAXDEMO"};
+// "Unknown command line option -loadgame" (and -avg, -maxdemo) from dsda-doom 0.25; it records
+// until the game is quit.
 inline constexpr std::array<std::string_view, 3> kDsdaLacks{"-LOADGAME", "-AVG", "-MAXDEMO"};
 // "You must specify a compatibility level when recording a demo!": 2 is the DOS game's own.
 inline constexpr std::array<std::string_view, 2> kDsdaRecording{"-complevel", "2"};
-// "No such option '-nojoy'" (and -nomouse) from woof 10.5.
-inline constexpr std::array<std::string_view, 2> kWoofLacks{"-NOJOY", "-NOMOUSE"};
+// "No such option '-nojoy'" (and -nomouse) from woof 10.5; -maxdemo only sizes its first demo
+// buffer, and it records until the game is quit (Q does not end a recording there).
+inline constexpr std::array<std::string_view, 3> kWoofLacks{"-NOJOY", "-NOMOUSE", "-MAXDEMO"};
+// Where each keeps its settings, autoload directory and caches (seen after a first start).
+inline constexpr SettingsDirectory kChocolateSettings{SettingsDirectory::Base::kDataHome,
+                                                      "chocolate-doom"};
+inline constexpr SettingsDirectory kCrispySettings{SettingsDirectory::Base::kDataHome,
+                                                   "crispy-doom"};
+inline constexpr SettingsDirectory kDsdaSettings{SettingsDirectory::Base::kHome, ".dsda-doom"};
+inline constexpr SettingsDirectory kWoofSettings{SettingsDirectory::Base::kDataHome, "woof"};
 // dsda-doom 0.25 puts its savegames under its data directory, one folder per WAD, and ignores
 // -save, unless this is off.
 inline constexpr std::array<std::string_view, 1> kDsdaFixed{"dsda_organized_saves 0"};
@@ -95,21 +126,25 @@ inline constexpr std::array<Engine, 4> kEngines = {{
     // program         package           form                        iwad     save dir    config
     {"chocolate-doom", "chocolate-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
      engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer, kDosGameSavegames,
-     SettingsKeeping::kDefaultCfg, "", engine_rows::kNothing, engine_rows::kNothing},
+     RecordingEnd::kAtMaxdemo, engine_rows::kChocolateSettings, SettingsKeeping::kDefaultCfg, "",
+     engine_rows::kNothing, engine_rows::kNothing},
     {"crispy-doom", "crispy-doom", SwitchForm::kResponseFile, "-iwad", "-savedir", "-config",
-     engine_rows::kNothing, engine_rows::kNothing, NetworkPlay::kPrivateServer, kDosGameSavegames,
+     engine_rows::kCrispyLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
+     kDosGameSavegames, RecordingEnd::kQuitKey, engine_rows::kCrispySettings,
      SettingsKeeping::kDefaultCfg, "", engine_rows::kNothing, engine_rows::kNothing},
     // Its response files: "-iwad takes only one argument" for "-iwad W @FILE". Its settings have
     // no chat macros (it plays no network game).
     {"dsda-doom", "dsda-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
      engine_rows::kDsdaLacks, engine_rows::kDsdaRecording, NetworkPlay::kNone,
-     Savegames{"dsda-doom-savegame", SavegameCheck::kNone}, SettingsKeeping::kOwnFile,
-     "dsda-doom.cfg", engine_rows::kDsdaFixed, engine_rows::kDsdaNew},
+     Savegames{"dsda-doom-savegame", SavegameCheck::kNone}, RecordingEnd::kGameQuit,
+     engine_rows::kDsdaSettings, SettingsKeeping::kOwnFile, "dsda-doom.cfg",
+     engine_rows::kDsdaFixed, engine_rows::kDsdaNew},
     // "@FILE": "No such response file!". Its own keys include the arrows.
     {"woof", "woof-doom", SwitchForm::kCommandLine, "-iwad", "-save", "-config",
      engine_rows::kWoofLacks, engine_rows::kNothing, NetworkPlay::kPrivateServer,
-     Savegames{"woofsav", SavegameCheck::kWoofHeader}, SettingsKeeping::kOwnFile, "woof.cfg",
-     engine_rows::kNothing, engine_rows::kNothing},
+     Savegames{"woofsav", SavegameCheck::kWoofHeader}, RecordingEnd::kGameQuit,
+     engine_rows::kWoofSettings, SettingsKeeping::kOwnFile, "woof.cfg", engine_rows::kNothing,
+     engine_rows::kNothing},
 }};
 
 /// DOSBox's program, which plays the DOS game when DOOM2.EXE is one.
@@ -165,12 +200,10 @@ std::optional<int> SavegameSlot(const Savegames& savegames, std::string_view nam
 /// The savegame slots the game start hands over and carries back: more than any engine's menu.
 inline constexpr int kSavegameSlots = 100;
 
-/// Every known engine's program, as a German list: "chocolate-doom, crispy-doom, dsda-doom oder
-/// woof".
-std::string EngineNames();
+/// Every known engine's program, in the table's order.
+std::vector<std::string_view> EnginePrograms();
 
-/// The engines that play network games, as a German list: "chocolate-doom, crispy-doom oder
-/// woof".
-std::string NetworkEngineNames();
+/// The programs of the engines that play network games, in the table's order.
+std::vector<std::string_view> NetworkEngines();
 
 }  // namespace torvelin::game

@@ -12,9 +12,10 @@
 
 namespace torvelin::gamestart {
 
-/// The link to the game directory inside the private directory: DOSBox mounts the link, whose
-/// name is plain, so any game directory name (blanks, quotes, ';', umlauts) works and none of it
-/// stands in the configuration.
+/// The link to the game directory inside the private directory: DOSBox mounts the link, and an
+/// engine is given the game directory's files through it. Its path is plain, so any game
+/// directory name (blanks, quotes, ';', umlauts) works and none of it stands in the
+/// configuration or a response file.
 inline constexpr std::string_view kGameLinkName = "spiel";
 inline constexpr std::string_view kDosboxConfigurationName = "dosbox.conf";
 

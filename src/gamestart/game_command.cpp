@@ -74,12 +74,6 @@ std::string GameCommand::ResponseFile() const {
   return responseArgument.empty() ? std::string() : responseArgument.substr(1);
 }
 
-std::string GameCommand::Line() const {
-  std::string line(program->name);
-  if (!responseArgument.empty()) line += " " + responseArgument;
-  return line;
-}
-
 std::optional<GameCommand> CommandFromArguments(const GameProgram& program,
                                                 const std::vector<std::string>& arguments) {
   if (arguments.empty()) return GameCommand{&program, ""};

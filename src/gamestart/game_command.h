@@ -44,8 +44,6 @@ struct GameCommand {
 
   /// The response file's name ("SET"), empty for none.
   std::string ResponseFile() const;
-  /// The DOS command line: "DOOM2 @SET".
-  std::string Line() const;
 };
 
 /// The command of `program` started with `arguments` (argv after argv[0]): none, or one

@@ -7,6 +7,13 @@
 namespace torvelin::gamestart {
 namespace {
 
+/// A command as a DOS line would give it: "DOOM2 @SET".
+std::string Spoken(const GameCommand& command) {
+  std::string line(command.program->name);
+  if (!command.responseArgument.empty()) line += " " + command.responseArgument;
+  return line;
+}
+
 TEST(GameCommandTest, ProgramNamesAreTheLastComponentWithoutRegardToCase) {
   struct Case {
     const char* name;
@@ -75,7 +82,7 @@ TEST(GameCommandTest, CommandLinesGiveTheCanonicalLineOrNothing) {
       EXPECT_FALSE(command.has_value()) << c.line;
     } else {
       ASSERT_TRUE(command.has_value()) << c.line;
-      EXPECT_EQ(command->Line(), c.expected) << c.line;
+      EXPECT_EQ(Spoken(*command), c.expected) << c.line;
     }
   }
 }
@@ -105,7 +112,7 @@ TEST(BatchFileTest, OneGameCommandAmongLinesThatDoNothing) {
     EXPECT_EQ(read.fault, c.fault) << c.result;
     if (c.fault == Fault::kNone) {
       ASSERT_TRUE(read.command.has_value()) << c.result;
-      EXPECT_EQ(read.command->Line(), c.result);
+      EXPECT_EQ(Spoken(*read.command), c.result);
     } else {
       EXPECT_FALSE(read.command.has_value()) << c.result;
       EXPECT_EQ(read.line, c.result);

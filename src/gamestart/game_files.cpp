@@ -17,7 +17,7 @@ std::optional<WadDirectory> IwadDirectory(std::string_view header, std::uint64_t
   if (header.size() < kWadHeaderBytes || header.substr(0, 4) != "IWAD") return std::nullopt;
   WadDirectory directory{LittleEndian32(header, 4), LittleEndian32(header, 8)};
   // The fields are signed in the game; values of 2^31 and above are negative there.
-  if (directory.lumpCount == 0 || directory.lumpCount > 0x7FFFFFFF ||
+  if (directory.lumpCount == 0 || directory.lumpCount > kMostIwadLumps ||
       directory.offset < kWadHeaderBytes || directory.offset > 0x7FFFFFFF) {
     return std::nullopt;
   }
@@ -36,18 +36,34 @@ bool LumpsWithin(std::string_view directory, std::uint64_t fileLength) {
   return true;
 }
 
+IwadVerdict CheckIwad(std::uint64_t fileLength, const ByteReader& read) {
+  const std::string header = read(1, kWadHeaderBytes);
+  auto directory = IwadDirectory(header, fileLength);
+  if (!directory) {
+    return header.substr(0, 4) == "IWAD" && LittleEndian32(header, 4) > kMostIwadLumps
+               ? IwadVerdict::kTooManyLumps
+               : IwadVerdict::kNotAnIwad;
+  }
+  return LumpsWithin(read(std::uint64_t{directory->offset} + 1,
+                          std::size_t{directory->lumpCount} * kLumpEntryBytes),
+                     fileLength)
+             ? IwadVerdict::kReal
+             : IwadVerdict::kNotAnIwad;
+}
+
 bool IsRealIwad(std::uint64_t fileLength, const ByteReader& read) {
-  auto directory = IwadDirectory(read(1, kWadHeaderBytes), fileLength);
-  return directory && LumpsWithin(read(std::uint64_t{directory->offset} + 1,
-                                       std::size_t{directory->lumpCount} * kLumpEntryBytes),
-                                  fileLength);
+  return CheckIwad(fileLength, read) == IwadVerdict::kReal;
+}
+
+IwadVerdict CheckIwad(DosFiles& files, const std::string& path) {
+  if (!files.CanOpenForReading(path)) return IwadVerdict::kNotAnIwad;
+  return CheckIwad(files.Length(path), [&](std::uint64_t position, std::size_t count) {
+    return files.ReadBytes(path, position, count);
+  });
 }
 
 bool IsRealIwad(DosFiles& files, const std::string& path) {
-  if (!files.CanOpenForReading(path)) return false;
-  return IsRealIwad(files.Length(path), [&](std::uint64_t position, std::size_t count) {
-    return files.ReadBytes(path, position, count);
-  });
+  return CheckIwad(files, path) == IwadVerdict::kReal;
 }
 
 }  // namespace torvelin::gamestart

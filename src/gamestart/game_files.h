@@ -21,11 +21,15 @@ struct WadDirectory {
 };
 
 inline constexpr std::size_t kWadHeaderBytes = 12;
+/// The most lumps an IWAD may claim before its directory is read: DOOM II's has 2919, Freedoom's
+/// 3649; 65536 entries are 1 MiB, so a planted header that claims millions costs no memory.
+inline constexpr std::uint32_t kMostIwadLumps = 65536;
 inline constexpr std::size_t kLumpEntryBytes = 16;
 
 /// The lump directory of an IWAD from its first 12 bytes and the file's length: the magic
 /// "IWAD", at least one lump, and a directory that lies wholly within the file behind the
-/// header. Nothing for anything else (a PWAD, a placeholder that only starts with "IWAD").
+/// header. Nothing for anything else (a PWAD, a placeholder that only starts with "IWAD", one
+/// that claims more than kMostIwadLumps).
 std::optional<WadDirectory> IwadDirectory(std::string_view header, std::uint64_t fileLength);
 
 /// Whether every lump of a directory (its 16-byte entries: offset, size, name) lies within a
@@ -35,11 +39,19 @@ bool LumpsWithin(std::string_view directory, std::uint64_t fileLength);
 /// Reads `count` bytes of one file from 1-based `position`; bytes beyond its end read as zero.
 using ByteReader = std::function<std::string(std::uint64_t position, std::size_t count)>;
 
-/// Whether a file of `fileLength` bytes, read through `read`, is a real IWAD: its header names a
-/// lump directory within the file and every lump lies within it too.
+enum class IwadVerdict {
+  kReal,
+  kNotAnIwad,
+  kTooManyLumps,  // "IWAD" with more than kMostIwadLumps: refused before its directory is read
+};
+
+/// What a file of `fileLength` bytes, read through `read`, is: a real IWAD when its header names
+/// a lump directory within the file and every lump lies within it too.
+IwadVerdict CheckIwad(std::uint64_t fileLength, const ByteReader& read);
 bool IsRealIwad(std::uint64_t fileLength, const ByteReader& read);
 
-/// Whether `path` names a file of `files` that can be opened and is a real IWAD.
+/// The same for `path` of `files`; a file that cannot be opened is no IWAD.
+IwadVerdict CheckIwad(DosFiles& files, const std::string& path);
 bool IsRealIwad(DosFiles& files, const std::string& path);
 
 }  // namespace torvelin::gamestart

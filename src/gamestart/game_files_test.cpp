@@ -49,6 +49,30 @@ TEST(GameFilesTest, IwadNeedsItsMagicAndADirectoryOfLumpsWithinTheFile) {
   }
 }
 
+// A sparse file of 1 GiB whose header claims 64 Mi lumps would have the directory read whole:
+// beyond the bound only the header is read.
+TEST(GameFilesTest, AnIwadClaimingMoreLumpsThanAnyRealOneIsRefusedUnread) {
+  struct Case {
+    const char* name;
+    std::uint32_t lumps;
+    IwadVerdict verdict;
+  } cases[] = {
+      {"at the bound", kMostIwadLumps, IwadVerdict::kReal},
+      {"one beyond", kMostIwadLumps + 1, IwadVerdict::kTooManyLumps},
+      {"64 Mi", 64u << 20, IwadVerdict::kTooManyLumps},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t length = std::uint64_t{1} << 30;
+    std::size_t largest = 0;
+    const IwadVerdict verdict = CheckIwad(length, [&](std::uint64_t position, std::size_t count) {
+      largest = std::max(largest, count);
+      return position == 1 ? Header("IWAD", c.lumps, 12) : std::string(count, '\0');
+    });
+    EXPECT_EQ(verdict, c.verdict) << c.name;
+    EXPECT_LE(largest, std::size_t{kMostIwadLumps} * kLumpEntryBytes) << c.name;
+  }
+}
+
 TEST(GameFilesTest, EveryLumpMustLieWithinTheFile) {
   const std::string inside = Le32(12) + Le32(4) + std::string("MAP01\0\0\0", 8);
   const std::string empty = Le32(0) + Le32(0) + std::string("F_START\0", 8);

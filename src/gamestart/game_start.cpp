@@ -12,6 +12,7 @@
 #include "gamestart/partner_question.h"
 #include "gamestart/prepare.h"
 #include "gamestart/source_port_road.h"
+#include "gamestart/waiting_side.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart {
@@ -31,8 +32,8 @@ class PrivateDirectory {
   ~PrivateDirectory() { scratch_.RemoveTree(path_); }
   PrivateDirectory(const PrivateDirectory&) = delete;
   PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-  std::string Path(std::string_view name) const { return path_ + "/" + std::string(name); }
   const std::string& Root() const { return path_; }
+  std::string Path(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
   ScratchFiles& scratch_;
@@ -51,11 +52,12 @@ int GameStart::Run(const std::vector<std::string>& argv) {
       return Play(*command);
     }
     if (!arguments.empty() && arguments[0] == "--prepare") {
-      return PrepareGameDirectory({host_.nativeFiles, host_.environment, host_.messages}, name_,
-                                  {arguments.begin() + 1, arguments.end()});
+      return PrepareGameDirectory(
+          {host_.nativeFiles, host_.environment, host_.messages, host_.questions}, name_,
+          {arguments.begin() + 1, arguments.end()});
     }
     if (arguments.size() == 1 && arguments[0] == "--help") {
-      host_.messages << messages::Usage(name_) << "\n";
+      host_.questions << messages::Usage(name_) << "\n";
       return 0;
     }
     if (arguments.size() != 1) {
@@ -100,7 +102,9 @@ int GameStart::Play(const GameCommand& command) {
   if (auto refusal = FindEngine()) return Refuse(*refusal);
   const Findings findings = Look();
   const RoadChoice choice = ChooseRoad(findings);
-  if (choice.road == Road::kNone) return Refuse(messages::NoRoad(name_, MissingPackages(findings)));
+  if (choice.road == Road::kNone) {
+    return Refuse(messages::NoRoad(name_, PackagesToInstall(findings)));
+  }
   Environment& environment = host_.environment;
   const DisplayVariables display = {
       environment.Variable("DISPLAY"), environment.Variable("WAYLAND_DISPLAY"),
@@ -109,15 +113,15 @@ int GameStart::Play(const GameCommand& command) {
     return Refuse(messages::NoDisplay(name_, display.display.value_or(""),
                                       display.waylandDisplay.value_or("")));
   }
+  // Without the kernel's sandbox, a link planted in the game directory could lead DOSBox or the
+  // engine to any of the player's files; a directory that only the player may write holds none.
+  if (!host_.sandbox.Available() && host_.files.OthersMayWrite(".")) {
+    return Refuse(messages::NoSandbox(name_, host_.environment.CurrentDirectory()));
+  }
   const std::string_view driver = command.program->executable;
   if (choice.road == Road::kDosbox && !host_.files.CanOpenForReading(std::string(driver))) {
     return Refuse(messages::NoDriver(name_, driver));
   }
-  // The game's writes (savegames, demos, its output) go into the game directory: a link that
-  // someone else planted there would take them elsewhere.
-  const std::vector<std::string> planted = host_.files.PlantedLinks(".");
-  if (!planted.empty()) return Refuse(messages::PlantedLink(name_, planted.front()));
-
   std::string set;
   if (!responseFile.empty()) {
     std::optional<std::string> content = ReadGameFile(responseFile, kGameFileLimit);
@@ -129,20 +133,56 @@ int GameStart::Play(const GameCommand& command) {
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
   if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
       engine_->network == NetworkPlay::kNone) {
-    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngineNames()));
+    return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngines()));
   }
   if (choice.road == Road::kSourcePort && findings.dosGame) {
     host_.messages << messages::DosGameNeedsDosbox(name_) << "\n";
   }
+  const bool dosbox = choice.road == Road::kDosbox;
   std::optional<Partner> partner;
   if (game.NeedsPartner()) {
     host_.answers.DiscardTypedAhead();
-    partner = AskPartner(host_.answers.Lines(), host_.questions);
+    partner = AskPartner(host_.answers.Lines(), host_.questions,
+                         [&](const Partner& answer) { return TakePartner(answer, dosbox, game); });
     if (!partner) return Refuse(messages::NoPartner(name_));
+  } else if (auto call = WaitingSideCall(dosbox, game, std::nullopt)) {
+    // A modem game's number comes from SET: there is nothing to ask again.
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      return Refuse(messages::NobodyAnswersTheCall(name_, JoinHostAndPort(call->host, call->port),
+                                                   kPartnerAnswerLimit));
+    }
   }
 
-  if (choice.road == Road::kDosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
+  if (dosbox) return RunDosbox(command, DosboxNetworkSettings(game, partner));
   return RunSourcePort(choice.iwad, SourcePortNetworkArguments(game, partner), words);
+}
+
+/// The waiting side names where the partner finds it; the joining side asks first whether the
+/// partner waits, so that nothing is started toward nobody (an engine would then look for its
+/// master server on the internet).
+bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game) {
+  std::ostream& out = host_.questions;
+  if (partner.waits) {
+    out << messages::WaitingForPartner(*partner.address.port,
+                                       PartnerAddresses(host_.addresses.Addresses()))
+        << "\n";
+    return true;
+  }
+  // DOSBox and the engines resolve names through SDL_net, which knows IPv4 alone.
+  if (partner.address.host.find(':') != std::string::npos) {
+    out << messages::NoIpv6Partner() << "\n";
+  }
+  const std::string address =
+      JoinHostAndPort(partner.address.host, partner.address.port.value_or(kDefaultNetworkPort));
+  if (auto call = WaitingSideCall(dosbox, game, partner)) {
+    out << messages::AskingPartner(address) << std::endl;
+    if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
+      out << messages::NobodyWaits(address, kPartnerAnswerLimit) << "\n";
+      return false;
+    }
+  }
+  out << messages::ConnectingToPartner(address) << "\n";
+  return true;
 }
 
 Findings GameStart::Look() {
@@ -166,7 +206,7 @@ std::optional<std::string> GameStart::FindEngine() {
     case EngineChoice::Fault::kNone:
       break;
     case EngineChoice::Fault::kUnknown:
-      return messages::UnknownEngine(name_, *chosen, EngineNames());
+      return messages::UnknownEngine(name_, *chosen, EnginePrograms());
     case EngineChoice::Fault::kNotInstalled:
       return messages::ChosenEngineMissing(name_, choice.engine->program, choice.engine->package);
     case EngineChoice::Fault::kNotExecutable:
@@ -178,7 +218,11 @@ std::optional<std::string> GameStart::FindEngine() {
 }
 
 bool GameStart::IsRealIwad(const std::string& path) {
-  return gamestart::IsRealIwad(host_.files, path);
+  const IwadVerdict verdict = CheckIwad(host_.files, path);
+  if (verdict == IwadVerdict::kTooManyLumps) {
+    host_.messages << messages::IwadTooLarge(name_, path, kMostIwadLumps) << "\n";
+  }
+  return verdict == IwadVerdict::kReal;
 }
 
 std::optional<std::string> GameStart::ReadGameFile(const std::string& file, std::size_t maxBytes) {
@@ -216,7 +260,8 @@ int GameStart::RunDosbox(const GameCommand& command, const DosboxNetwork& networ
   if (!configuration) return Refuse(messages::UnsafeConfiguration(name_));
   const std::string configurationPath = directory.Path(kDosboxConfigurationName);
   host_.scratch.Write(configurationPath, *configuration);
-  return host_.processes.Run(DosboxArguments(dosbox, configurationPath));
+  return host_.processes.Run(DosboxArguments(dosbox, configurationPath),
+                             Confined(dosbox, directory.Root(), std::nullopt, kDosboxSettings));
 }
 
 int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
@@ -229,9 +274,18 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
     loaded = ReadLoadedSavegame(engine, slot);
     if (!loaded) return kNotStarted;
   }
-  // File names of the game directory as the host spells them, relative: the engine runs there.
+  if (std::optional<std::string> file = NotPlainSwitchFile(switches)) {
+    return Refuse(messages::SwitchFileNotPlain(name_, *file));
+  }
+  // File names of the game directory as the host spells them, in full: the engine runs in the
+  // private directory, so that it finds no file that nobody named. They go through the link to
+  // the game directory, whose path is plain, as the engines split their response files at blanks.
+  PrivateDirectory directory(host_.scratch);
+  const std::string link = directory.Path(kGameLinkName);
+  host_.scratch.Link(host_.environment.CurrentDirectory(), link);
   const std::vector<std::string> words = EngineSwitchWords(
-      engine, switches, [this](const std::string& name) { return host_.files.HostPath(name); });
+      engine, switches,
+      [&](const std::string& name) { return link + "/" + host_.files.HostPath(name); });
   for (const LeftOut& left : switches.leftOut) {
     switch (left.reason) {
       case LeftOutReason::kNotTheGames:
@@ -241,7 +295,11 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
         host_.messages << messages::SwitchBadArgument(name_, left.words) << "\n";
         break;
       case LeftOutReason::kEngineLacks:
-        host_.messages << messages::SwitchEngineLacks(name_, engine.program, left.words) << "\n";
+        host_.messages << (left.words.starts_with("-MAXDEMO")
+                               ? messages::MaxdemoEngineLacks(name_, engine.program, left.words,
+                                                              engine.recordingEnds)
+                               : messages::SwitchEngineLacks(name_, engine.program, left.words))
+                       << "\n";
         break;
     }
   }
@@ -257,7 +315,6 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   }
   start.networkArguments = networkArguments;
 
-  PrivateDirectory directory(host_.scratch);
   // The engine saves into the private directory and loads from it the copies it is given there;
   // what it saved is carried back into the game directory when it has ended.
   start.saveDirectory = directory.Root();
@@ -266,9 +323,8 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   std::optional<EngineSettings> settings = GiveSettings(engine);
   if (!settings) return kNotStarted;
   if (settings->given) {
-    start.configCopy =
-        directory.Path(engine.settings == SettingsKeeping::kOwnFile ? engine.settingsFile
-                                                                    : kConfigurationCopyName);
+    start.configCopy = directory.Path(
+        engine.keeping == SettingsKeeping::kOwnFile ? engine.settingsFile : kConfigurationCopyName);
     host_.scratch.Write(*start.configCopy, *settings->given);
   }
   if (engine.form == SwitchForm::kResponseFile && !words.empty()) {
@@ -278,7 +334,9 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.switches = words;
   }
-  const int status = host_.processes.Run(SourcePortArguments(start));
+  const int status =
+      host_.processes.Run(SourcePortArguments(start),
+                          Confined(enginePath_, directory.Root(), start.iwad, engine.settings));
   CarrySavegamesBack(engine, savegames, directory.Root());
   if (start.configCopy) CarrySettingsBack(engine, *settings, *start.configCopy);
   return status;
@@ -291,7 +349,7 @@ std::optional<GameStart::EngineSettings> GameStart::GiveSettings(const Engine& e
     defaultCfg = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
     if (!defaultCfg) return std::nullopt;
   }
-  if (engine.settings == SettingsKeeping::kDefaultCfg) {
+  if (engine.keeping == SettingsKeeping::kDefaultCfg) {
     settings.given = defaultCfg;
     return settings;
   }
@@ -324,7 +382,7 @@ void GameStart::CarrySettingsBack(const Engine& engine, const EngineSettings& se
   const std::optional<std::string> written = host_.scratch.Read(copy, kConfigurationLimit);
   // Left as it was given (the engine ended without writing it): nothing changed.
   if (!written || written == settings.given) return;
-  const bool ownFile = engine.settings == SettingsKeeping::kOwnFile;
+  const bool ownFile = engine.keeping == SettingsKeeping::kOwnFile;
   const std::string file = ownFile ? std::string(engine.settingsFile) : "DEFAULT.CFG";
   try {
     if (ownFile) {
@@ -396,6 +454,65 @@ void GameStart::CarrySavegamesBack(const Engine& engine, const std::map<int, std
       host_.messages << messages::SavegameNotKept(name_, name, error.what()) << "\n";
     }
   }
+}
+
+/// The first file that a switch of SET names for reading (-FILE, -PLAYDEMO, -TIMEDEMO) and that
+/// is there but no plain file: a pipe would hold the engine up, a device do what it does. A
+/// demo is looked for with and without the ".LMP" that the engines add.
+std::optional<std::string> GameStart::NotPlainSwitchFile(const GameSwitches& switches) {
+  for (const PassedSwitch& passed : switches.passed) {
+    const std::string_view name = passed.game->name;
+    const bool demo = name == "-PLAYDEMO" || name == "-TIMEDEMO";
+    if (!demo && name != "-FILE") continue;
+    for (const std::string& argument : passed.arguments) {
+      std::vector<std::string> files = {argument};
+      if (demo) files.push_back(argument + ".LMP");
+      for (const std::string& file : files) {
+        try {
+          host_.files.ReadUntrusted(file, 0);
+        } catch (const UntrustedFileRefused& refused) {
+          if (refused.why() == UntrustedFileRefused::Why::kNotARegularFile) return file;
+        } catch (const FileError&) {
+          // Missing: the engine says so itself.
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+/// How DOSBox or the engine runs: in the private directory, and in the sandbox where the kernel
+/// offers one (Play has refused a directory others may write where it does not).
+RunOptions GameStart::Confined(const std::string& program, const std::string& privateDirectory,
+                               const std::optional<std::string>& iwad,
+                               const SettingsDirectory& settings) {
+  RunOptions options;
+  options.directory = privateDirectory;
+  if (!host_.sandbox.Available()) return options;
+  Environment& environment = host_.environment;
+  const SandboxEnvironment values = {
+      environment.Variable("HOME"), environment.Variable("XDG_DATA_HOME"),
+      environment.Variable("XDG_CONFIG_HOME"), environment.Variable("XDG_RUNTIME_DIR"),
+      environment.Variable("XAUTHORITY")};
+  std::optional<std::string> settingsPath = SettingsPath(settings, values);
+  if (settingsPath) {
+    // The rule needs the directory to exist; the program would make it on its first start.
+    try {
+      for (std::size_t slash = settingsPath->find('/', 1);;
+           slash = settingsPath->find('/', slash + 1)) {
+        const std::string step = settingsPath->substr(0, slash);
+        if (host_.nativeFiles.KindOf(step) == NativeFiles::Kind::kMissing) {
+          host_.nativeFiles.MakeDirectory(step);
+        }
+        if (slash == std::string::npos) break;
+      }
+    } catch (const FileError&) {
+      settingsPath.reset();  // the program then keeps no settings
+    }
+  }
+  options.sandbox = GameSandboxRules(
+      {program, environment.CurrentDirectory(), privateDirectory, iwad, settingsPath}, values);
+  return options;
 }
 
 std::string GameStart::Absolute(const std::string& hostPath) {

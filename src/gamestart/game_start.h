@@ -15,13 +15,18 @@
 
 #include "gamestart/engines.h"
 #include "gamestart/game_command.h"
+#include "gamestart/game_switches.h"
 #include "gamestart/road.h"
+#include "gamestart/sandbox_rules.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
+#include "platform/process/machine_addresses.h"
+#include "platform/process/partner_probe.h"
 #include "platform/process/processes.h"
 #include "platform/process/question_input.h"
+#include "platform/process/sandbox.h"
 #include "platform/process/scratch_files.h"
 
 namespace torvelin::gamestart {
@@ -33,7 +38,8 @@ inline constexpr int kUsage = 2;
 /// The most that SET and START.BAT may hold: far more than the game's switches ever need, and
 /// small enough that a planted file cannot make the game start read without end.
 inline constexpr std::size_t kGameFileLimit = 64 * 1024;
-/// The same for DEFAULT.CFG, of which the engine gets a copy.
+/// The same for DEFAULT.CFG, of which the engine gets a copy: the game's own is about 2 KiB and
+/// a source port's a few KiB, so no real one comes near it.
 inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
 /// The same for a savegame: the DOS game's are below 200 KiB, an engine's of a large level a
 /// few MiB.
@@ -47,10 +53,14 @@ struct GameStartHost {
   Processes& processes;
   ScratchFiles& scratch;
   QuestionInput& answers;
-  std::ostream& questions;  // the partner question
-  std::ostream& messages;
+  std::ostream& questions;  // standard output: the partner question, what --help and --prepare
+                            // report
+  std::ostream& messages;   // standard error: the messages, the errors among them
   DisplayProbe& display;
   NativeFiles& nativeFiles;  // for making a game directory (--prepare)
+  PartnerProbe& partners;    // whether a network game's waiting side answers
+  MachineAddresses& addresses;
+  Sandbox& sandbox;  // what DOSBox and the engines run in
 };
 
 class GameStart {
@@ -64,6 +74,7 @@ class GameStart {
  private:
   int RunBatchFile(const std::string& batch);
   int Play(const GameCommand& command);
+  bool TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game);
   Findings Look();
   /// Sets engine_ (null: none installed); the message when the player's choice cannot be
   /// followed.
@@ -95,6 +106,9 @@ class GameStart {
   void CarrySavegamesBack(const Engine& engine, const std::map<int, std::string>& handed,
                           const std::string& saveDirectory);
   std::string Absolute(const std::string& hostPath);
+  RunOptions Confined(const std::string& program, const std::string& privateDirectory,
+                      const std::optional<std::string>& iwad, const SettingsDirectory& settings);
+  std::optional<std::string> NotPlainSwitchFile(const GameSwitches& switches);
   int Refuse(const std::string& message);
 
   GameStartHost host_;

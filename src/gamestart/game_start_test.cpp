@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "gamestart/joined.h"
+#include "gamestart/waiting_side.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {
@@ -243,40 +246,144 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
+// The joining side asks the partner's address first; where nobody waits, it says so and the
+// question comes again, and nothing is started toward nobody.
+TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
+  struct Case {
+    const char* name;
+    bool dosbox;
+    std::string program;
+    std::string set;
+    PartnerCall::Transport transport;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"DOSBox cable", true, "SERSETUP", kCableSet, PartnerCall::Transport::kTcp, ""},
+      {"DOSBox IPX", true, "IPXSETUP", "-NODES 2 \r\n", PartnerCall::Transport::kUdp,
+       IpxRegistration()},
+      {"engine cable", false, "SERSETUP", kCableSet, PartnerCall::Transport::kUdp, EngineQuery()},
+      {"engine IPX", false, "IPXSETUP", "-NODES 4 \r\n", PartnerCall::Transport::kUdp,
+       EngineQuery()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool laterSomebody : {false, true}) {
+      GameStartFixture fresh;
+      fresh.environment = host.environment;
+      fresh.files.files = host.files.files;
+      fresh.processes.installed = host.processes.installed;
+      if (!c.dosbox) fresh.processes.installed.erase("dosbox");
+      fresh.files.Add("SET", c.set);
+      // Nobody at the first address; then a second one that answers, or the input ends.
+      fresh.answers.lines.str(laterSomebody ? "10.0.0.2:2500\n10.0.0.3\n" : "10.0.0.2:2500\n");
+      fresh.partners.answers = {false};
+      const int status = fresh.Run({c.program, "@SET"});
+
+      ASSERT_GE(fresh.partners.asked.size(), 1u);
+      const auto& first = fresh.partners.asked[0];
+      EXPECT_EQ(first.call.transport, c.transport);
+      EXPECT_EQ(first.call.host, "10.0.0.2");
+      EXPECT_EQ(first.call.port, 2500);
+      EXPECT_EQ(first.call.request, c.request);
+      EXPECT_LE(first.limit, std::chrono::seconds(5));
+      const std::string questions = fresh.questions.str();
+      EXPECT_NE(questions.find("Frage bei 10.0.0.2:2500 nach, ob der Partner wartet...\n"
+                               "Unter 10.0.0.2:2500 wartet niemand: keine Antwort in 3 Sekunden."),
+                std::string::npos)
+          << questions;
+      EXPECT_EQ(questions.find("Verbinde mit 10.0.0.2"), std::string::npos) << questions;
+      if (!laterSomebody) {
+        EXPECT_EQ(status, kNotStarted);
+        EXPECT_TRUE(fresh.processes.started.empty());
+        EXPECT_NE(fresh.messages.str().find("Keine Antwort auf die Frage nach dem Partner"),
+                  std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(status, 0) << fresh.messages.str();
+      ASSERT_EQ(fresh.partners.asked.size(), 2u);
+      EXPECT_EQ(fresh.partners.asked[1].call.host, "10.0.0.3");
+      EXPECT_NE(questions.find("Verbinde mit 10.0.0.3:2342..."), std::string::npos) << questions;
+      ASSERT_EQ(fresh.processes.started.size(), 1u);
+      const auto& started = fresh.processes.started[0];
+      const std::string all =
+          Joined(started.argv) + " " +
+          (c.dosbox ? started.scratchFiles.at("/tmp/torvelin-start-1/dosbox.conf") : std::string());
+      EXPECT_NE(all.find("10.0.0.3"), std::string::npos) << all;
+      EXPECT_EQ(all.find("10.0.0.2"), std::string::npos) << all;
+    }
+  }
+}
+
+TEST_F(GameStartTest, TheWaitingSideNamesThisMachinesAddressesAndAsksNobody) {
+  host.files.Add("SET", "-NODES 3 \r\n");
+  host.answers.lines.str(":3000\n");
+  host.addresses.addresses = {{"lo", "127.0.0.1", false, true, true},
+                              {"eth0", "192.168.1.20", false, true, false}};
+  EXPECT_EQ(host.Run({"IPXSETUP", "@SET"}), 0);
+  EXPECT_NE(host.questions.str().find("Warte an Port 3000 auf den Partner... Der Partner gibt "
+                                      "ein: 192.168.1.20:3000\n"),
+            std::string::npos)
+      << host.questions.str();
+  EXPECT_TRUE(host.partners.asked.empty());
+}
+
+// A modem game's number comes from SET: the engine's side asks it once and refuses; DOSBox's
+// modem is not asked (a connection would ring the partner's modem).
+TEST_F(GameStartTest, ADialledNumberNobodyAnswersIsRefusedOnTheEnginesRoad) {
+  host.files.Add("SET", "-COM2\r\n-DIAL 10.0.0.2:2600\r\n");
+  host.partners.answers = {false};
+  EXPECT_EQ(host.Run({"SERSETUP", "@SET"}), 0);  // DOSBox
+  EXPECT_TRUE(host.partners.asked.empty());
+
+  host.processes.installed.erase("dosbox");
+  host.processes.started.clear();
+  EXPECT_EQ(host.Run({"SERSETUP", "@SET"}), kNotStarted);
+  EXPECT_TRUE(host.processes.started.empty());
+  ASSERT_EQ(host.partners.asked.size(), 1u);
+  EXPECT_EQ(host.partners.asked[0].call.request, EngineQuery());
+  EXPECT_NE(host.messages.str().find(
+                "\nSERSETUP: Unter 10.0.0.2:2600 wartet niemand: keine Antwort in 3 Sekunden. "
+                "Starten Sie zuerst das Spiel des Partners, das mit -ANSWER wartet; das Spiel "
+                "startet nicht.\n"),
+            std::string::npos)
+      << host.messages.str();
+}
+
 // The player's TORVELIN_ENGINE chooses over Debian's `doom` alternative; the alternative chooses
 // among the known engines; an engine of its own choice that the game start does not know, or
 // none, leaves the first one found.
 TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
   struct Case {
-    const char* chosen;       // TORVELIN_ENGINE; null: unset
-    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    std::optional<std::string> chosen;  // TORVELIN_ENGINE; nullopt: unset
+    std::string alternative;            // what /usr/games/doom names; empty: nothing
     std::vector<std::string> argvHead;
-  } cases[] = {
-      {nullptr, "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate}},
-      {nullptr,
-       "/usr/games/dsda-doom",
-       {"/usr/games/dsda-doom", "-iwad", kFreedoom, "-save", kPrivate}},
-      {nullptr,
-       "/usr/games/crispy-doom",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
-      {nullptr,
-       "/usr/games/prboom",
-       {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
-      {nullptr, "", {"/usr/games/chocolate-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
-      {"crispy-doom",
-       "/usr/games/woof",
-       {"/usr/games/crispy-doom", "-iwad", kFreedoom, "-savedir", kPrivate}},
-      // A full path runs as it is, not the program of that name found on PATH.
-      {"/opt/woof/bin/woof",
-       "/usr/games/crispy-doom",
-       {"/opt/woof/bin/woof", "-iwad", kFreedoom, "-save", kPrivate}},
-      {"", "/usr/games/woof", {"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate}},
   };
+  auto head = [](const Engine& engine, const std::string& program) {
+    return std::vector<std::string>{program, std::string(engine.iwadSwitch), kFreedoom,
+                                    std::string(engine.saveDirectorySwitch), kPrivate};
+  };
+  auto installed = [&](const Engine& engine) {
+    return head(engine, "/usr/games/" + std::string(engine.program));
+  };
+  const Engine& woof = *EngineNamed("woof");
+  std::vector<Case> cases;
+  for (const Engine& engine : kEngines) {
+    cases.push_back({std::nullopt, "/usr/games/" + std::string(engine.program), installed(engine)});
+  }
+  cases.push_back({std::nullopt, "/usr/games/prboom", installed(kEngines[0])});
+  cases.push_back({std::nullopt, "", installed(kEngines[0])});
+  cases.push_back({"crispy-doom", "/usr/games/woof", installed(*EngineNamed("crispy-doom"))});
+  // A full path runs as it is, not the program of that name found on PATH.
+  cases.push_back(
+      {"/opt/woof/bin/woof", "/usr/games/crispy-doom", head(woof, "/opt/woof/bin/woof")});
+  cases.push_back({"", "/usr/games/woof", installed(woof)});
+  ASSERT_EQ(installed(kEngines[0]), (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
+                                                              kFreedoom, "-savedir", kPrivate}));
   for (const auto& c : cases) {
-    const std::string label = std::string(c.chosen ? c.chosen : "(unset)") + " " + c.alternative;
+    const std::string label = c.chosen.value_or("(unset)") + " " + c.alternative;
     GameStartFixture fresh;
     fresh.environment = host.environment;
-    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = c.chosen;
+    if (c.chosen) fresh.environment.variables["TORVELIN_ENGINE"] = *c.chosen;
     fresh.files.files = host.files.files;
     fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
     for (const Engine& engine : kEngines) {
@@ -284,10 +391,12 @@ TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
           "/usr/games/" + std::string(engine.program);
     }
     fresh.processes.links["/opt/woof/bin/woof"] = "/opt/woof/bin/woof";
-    if (*c.alternative) fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
+    if (!c.alternative.empty())
+      fresh.processes.links[std::string(kDoomAlternative)] = c.alternative;
     EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << label << fresh.messages.str();
     ASSERT_EQ(fresh.processes.started.size(), 1u) << label;
     const auto& argv = fresh.processes.started[0].argv;
+    ASSERT_GE(argv.size(), 5u) << label;
     EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 5), c.argvHead) << label;
   }
 }
@@ -308,6 +417,43 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
             "weg.\n"
             "DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg.\n" +
                 kFreedoomLine);
+}
+
+// An engine that records past -MAXDEMO is not given it, and the line says how its recording
+// ends instead; chocolate-doom stops at the size as the DOS game does.
+TEST_F(GameStartTest, MaxdemoLeftOutNamesHowTheEnginesRecordingEnds) {
+  struct Case {
+    std::string engine;
+    bool given;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"chocolate-doom", true, ""},
+      {"crispy-doom", false,
+       "DOOM2: crispy-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die "
+       "Aufnahme endet erst mit der Taste Q.\n"},
+      {"woof", false,
+       "DOOM2: woof kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die Aufnahme "
+       "endet erst, wenn Sie das Spiel beenden.\n"},
+      {"dsda-doom", false,
+       "DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg, und die "
+       "Aufnahme endet erst, wenn Sie das Spiel beenden.\n"},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = {{c.engine, "/usr/games/" + c.engine}};
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    fresh.files.Add("SET", "-RECORD DEMO\r\n-MAXDEMO 1 \r\n");
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine;
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    std::string given = Joined(started.argv);
+    for (const auto& [path, content] : started.scratchFiles) given += " " + content;
+    EXPECT_EQ(given.find("-maxdemo") != std::string::npos, c.given) << c.engine << ": " << given;
+    EXPECT_EQ(fresh.messages.str(), c.line + kFreedoomLine) << c.engine;
+  }
 }
 
 // Savegames of the DOS game's layout and of woof's, as each begins.
@@ -655,11 +801,6 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("start.bat", "@ECHO OFF\r\nDOOM2 @SET & del *.*\r\n");
                     },
                     "kein Befehl des Spiels und wird nicht ausgeführt: „DOOM2 @SET & del *.*“"},
-        RefusalCase{"LinkOfAnotherUserInTheGameDirectory",
-                    {"DOOM2", "@SET"},
-                    [](GameStartFixture& f) { f.files.plantedLinks = {"temp.dsg"}; },
-                    "DOOM2: Im Spieleverzeichnis liegt die Verknüpfung „temp.dsg“ eines anderen "
-                    "Benutzers."},
         RefusalCase{"ResponseFileTooLarge",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) { f.files.Add("SET", std::string(65537, ' ')); },
@@ -730,12 +871,126 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("SET", "-LOADGAME 4 \r\n");
                     },
                     "DOOM2: Der Spielstand doomsav4.dsg fehlt im Spieleverzeichnis"},
+        RefusalCase{"DirectoryOthersMayWriteWithoutSandbox",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.sandbox.available = false;
+                      f.files.othersMayWrite = true;
+                    },
+                    "DOOM2: In das Spieleverzeichnis „/home/spieler/doom2“ dürfen auch andere "
+                    "schreiben, und dieser Kernel bietet kein Landlock, das das Spiel von Ihren "
+                    "übrigen Dateien trennt: Eine dort abgelegte Verknüpfung ließe es Ihre "
+                    "Dateien lesen oder überschreiben. Das Spiel startet nicht; spielen Sie aus "
+                    "einem Verzeichnis, das nur Sie beschreiben dürfen (torvelin-start --prepare "
+                    "VERZEICHNIS legt eines an).\n"},
+        RefusalCase{
+            "PipeAsWadFile",
+            {"DOOM2", "@SET"},
+            [](GameStartFixture& f) {
+              f.processes.installed.erase("dosbox");
+              f.files.Add("SET", "-FILE MAPS.WAD PIPE.WAD\r\n");
+              f.files.Add("MAPS.WAD", "PWAD");
+              f.files.notPlain.insert("PIPE.WAD");
+            },
+            "DOOM2: „PIPE.WAD“ aus SET ist keine gewöhnliche Datei (etwa eine Pipe oder ein "
+            "Gerät); das Spiel startet nicht.\n"},
+        RefusalCase{"PipeAsDemo",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed.erase("dosbox");
+                      f.files.Add("SET", "-PLAYDEMO PIPE\r\n");
+                      f.files.notPlain.insert("PIPE.LMP");
+                    },
+                    "DOOM2: „PIPE.LMP“ aus SET ist keine gewöhnliche Datei"},
         RefusalCase{"UsageWithoutBatchFile",
                     {"torvelin-start"},
                     nullptr,
                     "Aufruf: torvelin-start",
                     kUsage}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// What plays the game runs in the private directory, every file named in full, and in the
+// sandbox where the kernel offers one: a directory that others may write only there.
+
+struct ConfinementCase {
+  const char* name;
+  bool sandbox;
+  bool othersMayWrite;
+};
+
+void PrintTo(const ConfinementCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ConfinementTest : public GameStartTest,
+                        public ::testing::WithParamInterface<ConfinementCase> {};
+
+TEST_P(ConfinementTest, EachRoadRunsInThePrivateDirectoryAndTheSandboxWhereOffered) {
+  const ConfinementCase& c = GetParam();
+  host.sandbox.available = c.sandbox;
+  host.files.othersMayWrite = c.othersMayWrite;
+  host.environment.variables["HOME"] = "/home/spieler";
+  host.environment.variables["XDG_RUNTIME_DIR"] = "/run/user/1000";
+  host.nativeFiles.AddDirectory("/home/spieler");
+  host.files.Add("SET", "-FILE MAPS.WAD \r\n-RECORD DEMO \r\n");
+  host.files.Add("DOOM2.WAD", kIwad);
+  struct Road {
+    const char* engine;  // nothing: DOSBox
+    std::string settings;
+    std::optional<std::string> iwad;
+  } roads[] = {
+      {nullptr, "/home/spieler/.dosbox", std::nullopt},
+      {"chocolate-doom", "/home/spieler/.local/share/chocolate-doom", kGameDir + "/DOOM2.WAD"}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.engine != nullptr ? road.engine : "dosbox");
+    if (road.engine != nullptr) host.processes.installed.erase("dosbox");
+    host.processes.started.clear();
+    const std::string privateDirectory =
+        "/tmp/torvelin-start-" + std::to_string(host.scratch.made + 1);
+    EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+    const auto& start = OnlyStart();
+    EXPECT_EQ(start.options.directory, privateDirectory);
+    if (road.engine != nullptr) {
+      EXPECT_EQ(start.scratchFiles.at(privateDirectory + "/switches"),
+                "-file\n" + privateDirectory + "/spiel/MAPS.WAD\n-record\n" + privateDirectory +
+                    "/spiel/DEMO\n");
+      EXPECT_EQ(start.scratchLinks.at(privateDirectory + "/spiel"), kGameDir);
+    }
+    ASSERT_EQ(start.options.sandbox.has_value(), c.sandbox);
+    if (!c.sandbox) continue;
+    const SandboxRules& rules = *start.options.sandbox;
+    EXPECT_EQ(rules.writable,
+              (std::vector<std::string>{kGameDir, privateDirectory, road.settings}));
+    EXPECT_EQ(host.nativeFiles.KindOf(road.settings), NativeFiles::Kind::kDirectory);
+    EXPECT_EQ(rules.devices, std::vector<std::string>{"/dev"});
+    for (const char* readable : {"/usr", "/etc", "/proc", "/tmp/.X11-unix", "/run/user/1000",
+                                 "/home/spieler/.Xauthority"}) {
+      EXPECT_NE(std::find(rules.readable.begin(), rules.readable.end(), readable),
+                rules.readable.end())
+          << readable;
+    }
+    EXPECT_EQ(std::find(rules.readable.begin(), rules.readable.end(), kGameDir + "/DOOM2.WAD") !=
+                  rules.readable.end(),
+              road.iwad.has_value());
+    // Nothing else of the home.
+    for (const std::string& path : rules.readable) {
+      if (path.starts_with("/home/")) {
+        EXPECT_TRUE(path == "/home/spieler/.Xauthority" ||
+                    path == "/home/spieler/.config/pulse/cookie" ||
+                    path == "/home/spieler/.asoundrc" || path == kGameDir + "/DOOM2.WAD")
+            << path;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, ConfinementTest,
+    ::testing::Values(ConfinementCase{"LandlockInADirectoryOthersMayWrite", true, true},
+                      ConfinementCase{"LandlockInTheirOwnDirectory", true, false},
+                      ConfinementCase{"NoLandlockInTheirOwnDirectory", false, false}),
+    [](const ::testing::TestParamInfo<ConfinementCase>& info) { return info.param.name; });
 
 TEST_F(GameStartTest, DisplayIsProbedBeforeTheEngineUnlessAnSdlDriverIsChosen) {
   host.environment.variables = {{"WAYLAND_DISPLAY", "wayland-1"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 #include "gamestart/network_game.h"
 
 namespace torvelin::gamestart {
+
+void PrintTo(const Engine& engine, std::ostream* out) {
+  *out << engine.program;
+}
+
 namespace {
 
 std::vector<std::string> Names(const GameSwitches& read) {
@@ -107,56 +113,92 @@ std::string HostSpelling(const std::string& name) {
   return "host:" + name;
 }
 
-struct EngineCase {
-  const char* program;
+/// One switch of SET and the words an engine that knows it gets for it.
+struct SetSwitch {
+  const char* text;
   std::vector<std::string> words;
-  std::vector<LeftOut> leftOut;
+};
+/// Every switch some engine lacks among the game's common ones, in SET's order.
+const std::vector<SetSwitch> kSetSwitches = {
+    {"-WARP 7", {"-warp", "7"}},
+    {"-SKILL 4", {"-skill", "4"}},
+    {"-NOJOY", {"-nojoy"}},
+    {"-NOMOUSE", {"-nomouse"}},
+    {"-AVG", {"-avg"}},
+    {"-LOADGAME 2", {"-loadgame", "2"}},
+    {"-RECORD DEMO", {"-record", "host:DEMO"}},
+    {"-MAXDEMO 1", {"-maxdemo", "1"}},
+    {"-FILE MAPS.WAD", {"-file", "host:MAPS.WAD"}},
 };
 
-void PrintTo(const EngineCase& c, std::ostream* out) {
-  *out << c.program;
+bool Lacks(const Engine& engine, std::string_view setText) {
+  const std::string_view name = setText.substr(0, setText.find(' '));
+  return std::find(engine.lacks.begin(), engine.lacks.end(), name) != engine.lacks.end();
 }
 
-class EngineSwitchWordsTest : public ::testing::TestWithParam<EngineCase> {};
+class EngineSwitchWordsTest : public ::testing::TestWithParam<Engine> {};
 
-// Each engine gets the switches it knows, file names in the host's spelling, and what a recording
-// needs; the ones it lacks are named instead.
+// Each engine of the table gets the switches it knows, file names in the host's spelling, and
+// what a recording needs after them; the ones it lacks are named instead.
 TEST_P(EngineSwitchWordsTest, EngineGetsWhatItKnows) {
-  const EngineCase& c = GetParam();
-  const Engine* engine = EngineNamed(c.program);
-  ASSERT_NE(engine, nullptr);
+  const Engine& engine = GetParam();
+  std::string set;
+  std::vector<std::string> words;
+  std::vector<LeftOut> leftOut;
+  for (const SetSwitch& given : kSetSwitches) {
+    set += std::string(given.text) + " \r\n";
+    if (Lacks(engine, given.text)) {
+      leftOut.push_back({given.text, kEngineLacks});
+    } else {
+      words.insert(words.end(), given.words.begin(), given.words.end());
+    }
+  }
+  words.insert(words.end(), engine.recordingNeeds.begin(), engine.recordingNeeds.end());
+  for (std::string_view lacked : engine.lacks) {
+    EXPECT_TRUE(std::any_of(kSetSwitches.begin(), kSetSwitches.end(),
+                            [&](const SetSwitch& given) {
+                              return std::string_view(given.text).substr(0, lacked.size() + 1) ==
+                                         std::string(lacked) + " " ||
+                                     std::string_view(given.text) == lacked;
+                            }))
+        << lacked << ", which " << engine.program << " lacks, is not among the test's switches";
+  }
+  GameSwitches read = ReadGameSwitches(SplitResponseWords(set));
+  EXPECT_EQ(EngineSwitchWords(engine, read, HostSpelling), words);
+  EXPECT_EQ(read.leftOut, leftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineSwitchWordsTest, ::testing::ValuesIn(kEngines),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                           std::string name(info.param.program);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// The engines' own rows, as they were tried: what dsda-doom, woof and crispy-doom lack and what
+// a recording in dsda-doom needs.
+TEST(EngineSwitchWordsTest, TheTriedEnginesLackWhatTheyRefused) {
   GameSwitches read = ReadGameSwitches(SplitResponseWords(
       "-WARP 7 \r\n-SKILL 4 \r\n-NOJOY\r\n-LOADGAME 2 \r\n-RECORD DEMO\r\n-MAXDEMO 1 \r\n"
       "-FILE MAPS.WAD\r\n"));
-  EXPECT_EQ(EngineSwitchWords(*engine, read, HostSpelling), c.words);
-  EXPECT_EQ(read.leftOut, c.leftOut);
+  EXPECT_EQ(EngineSwitchWords(*EngineNamed("/usr/games/dsda-doom"), read, HostSpelling),
+            (std::vector<std::string>{"-warp", "7", "-skill", "4", "-nojoy", "-record", "host:DEMO",
+                                      "-file", "host:MAPS.WAD", "-complevel", "2"}));
+  EXPECT_EQ(read.leftOut,
+            (std::vector<LeftOut>{{"-LOADGAME 2", kEngineLacks}, {"-MAXDEMO 1", kEngineLacks}}));
+  read = ReadGameSwitches(SplitResponseWords("-NOJOY\r\n-WARP 1 \r\n"));
+  EXPECT_EQ(EngineSwitchWords(*EngineNamed("woof"), read, HostSpelling),
+            (std::vector<std::string>{"-warp", "1"}));
+  EXPECT_EQ(read.leftOut, (std::vector<LeftOut>{{"-NOJOY", kEngineLacks}}));
+  // crispy-doom and woof record past -MAXDEMO.
+  for (const char* engine : {"crispy-doom", "woof"}) {
+    read = ReadGameSwitches(SplitResponseWords("-RECORD DEMO\r\n-MAXDEMO 1 \r\n"));
+    EXPECT_EQ(EngineSwitchWords(*EngineNamed(engine), read, HostSpelling),
+              (std::vector<std::string>{"-record", "host:DEMO"}))
+        << engine;
+    EXPECT_EQ(read.leftOut, (std::vector<LeftOut>{{"-MAXDEMO 1", kEngineLacks}})) << engine;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Engines, EngineSwitchWordsTest,
-    ::testing::Values(
-        EngineCase{"chocolate-doom",
-                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record", "host:DEMO",
-                    "-maxdemo", "1", "-file", "host:MAPS.WAD"},
-                   {}},
-        EngineCase{"/usr/games/crispy-doom",
-                   {"-warp", "7", "-skill", "4", "-nojoy", "-loadgame", "2", "-record", "host:DEMO",
-                    "-maxdemo", "1", "-file", "host:MAPS.WAD"},
-                   {}},
-        EngineCase{"dsda-doom",
-                   {"-warp", "7", "-skill", "4", "-nojoy", "-record", "host:DEMO", "-file",
-                    "host:MAPS.WAD", "-complevel", "2"},
-                   {{"-LOADGAME 2", kEngineLacks}, {"-MAXDEMO 1", kEngineLacks}}},
-        EngineCase{"woof",
-                   {"-warp", "7", "-skill", "4", "-loadgame", "2", "-record", "host:DEMO",
-                    "-maxdemo", "1", "-file", "host:MAPS.WAD"},
-                   {{"-NOJOY", kEngineLacks}}}),
-    [](const ::testing::TestParamInfo<EngineCase>& info) {
-      std::string name = info.param.program;
-      name = name.substr(name.rfind('/') + 1);
-      std::erase(name, '-');
-      return name;
-    });
 
 // Whatever SET holds, the engine gets only the table's switches in lower case and arguments of
 // their form: never a path, an "@", or a switch of its own.

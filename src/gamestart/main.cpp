@@ -9,8 +9,11 @@
 #include "platform/dos/host_native_files.h"
 #include "platform/process/host_display_probe.h"
 #include "platform/process/host_environment.h"
+#include "platform/process/host_machine_addresses.h"
+#include "platform/process/host_partner_probe.h"
 #include "platform/process/host_processes.h"
 #include "platform/process/host_question_input.h"
+#include "platform/process/host_sandbox.h"
 #include "platform/process/host_scratch_files.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +25,11 @@ int main(int argc, char** argv) {
   torvelin::HostQuestionInput answers;
   torvelin::HostDisplayProbe display;
   torvelin::HostNativeFiles nativeFiles;
+  torvelin::HostPartnerProbe partners;
+  torvelin::HostMachineAddresses addresses;
+  torvelin::HostSandbox sandbox;
   torvelin::gamestart::GameStart start({files, environment, processes, scratch, answers, std::cout,
-                                        std::cerr, display, nativeFiles});
+                                        std::cerr, display, nativeFiles, partners, addresses,
+                                        sandbox});
   return start.Run(arguments);
 }

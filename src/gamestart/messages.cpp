@@ -1,6 +1,9 @@
 #include "gamestart/messages.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart::messages {
 namespace {
@@ -9,66 +12,136 @@ std::string Prefixed(std::string_view name, const std::string& text) {
   return std::string(name) + ": " + text;
 }
 
+// "a", "a oder b", "a, b oder c".
+template <typename Text>
+std::string Alternatives(const std::vector<Text>& texts) {
+  std::string list;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == texts.size() ? " oder " : ", ") + std::string(texts[i]);
+  }
+  return list;
+}
+
 std::string Quoted(std::string_view text) {
   return "„" + Shown(text) + "“";
+}
+
+std::string Seconds(std::chrono::milliseconds limit) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+  return std::to_string(seconds) + (seconds == 1 ? " Sekunde" : " Sekunden");
 }
 
 }  // namespace
 
 std::string Shown(std::string_view text) {
   std::string shown;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    bool whole = length != 0 && i + length <= text.size();
-    char32_t code = length == 1   ? lead
-                    : length == 2 ? lead & 0x1F
-                    : length == 3 ? lead & 0x0F
-                                  : lead & 0x07;
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and the controls are not shown as they are.
-    const bool shortest =
-        length < 3 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char character = DecodeUtf8(text, at);
+    const char32_t code = character.codePoint;
     const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
-    if (!whole || !shortest || control || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+    if (character.status == Utf8Char::Status::kValid && !control) {
+      shown.append(text.substr(at, character.length));
+    } else {
       shown += '?';
-      i += whole ? length : 1;
-      continue;
     }
-    shown.append(text.substr(i, length));
-    i += length;
+    at += std::max<std::size_t>(character.length, 1);
   }
   return shown;
 }
 
+namespace {
+
+std::size_t Columns(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size(); ++columns) {
+    at += std::max<std::size_t>(DecodeUtf8(text, at).length, 1);
+  }
+  return columns;
+}
+
+// The words of a line after its indent, apart at blanks; a quoted name („…“, a path the user
+// may type) is one word with its blanks.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  bool quoted = false;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t at = 0; at <= text.size();) {
+    const bool end = at == text.size();
+    const Utf8Char character = end ? Utf8Char{} : DecodeUtf8(text, at);
+    if (end || (text[at] == ' ' && !quoted)) {
+      if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
+      start = std::string_view::npos;
+      if (end) break;
+    } else if (start == std::string_view::npos) {
+      start = at;
+    }
+    if (character.codePoint == U'„') quoted = true;
+    if (character.codePoint == U'“') quoted = false;
+    at += std::max<std::size_t>(character.length, 1);
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string WithinColumns(std::string_view text, std::size_t columns) {
+  std::string wrapped;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (Columns(line) <= columns) {
+      wrapped.append(line);
+    } else {
+      const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+      std::string current(indent, ' ');
+      std::size_t width = indent;
+      bool first = true;
+      for (std::string_view word : Words(line.substr(indent))) {
+        const std::size_t wordWidth = Columns(word);
+        if (!first && width + 1 + wordWidth > columns) {
+          wrapped += current + "\n";
+          current = std::string(indent + 2, ' ');
+          width = indent + 2;
+        } else if (!first) {
+          current += ' ';
+          ++width;
+        }
+        current.append(word);
+        width += wordWidth;
+        first = false;
+      }
+      wrapped += current;
+    }
+    if (end == text.size()) return wrapped;
+    wrapped += '\n';
+    start = end + 1;
+  }
+}
+
 std::string Usage(std::string_view name) {
   const std::string call = "Aufruf: " + std::string(name);
-  return call +
-         " START.BAT\n"
-         "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n" +
-         call +
-         " --prepare VERZEICHNIS [IWAD]\n"
-         "  legt ein Spieleverzeichnis an oder ergänzt es, mit dem torvelin spielt: DOOM2.WAD\n"
-         "  als Verweis auf die IWAD-Datei (ohne Angabe die erste doom2.wad, sonst die erste\n"
-         "  freedoom2.wad aus DOOMWADDIR, DOOMWADPATH, ~/.local/share/games/doom,\n"
-         "  /usr/local/share/games/doom, /usr/share/games/doom), DEFAULT.CFG und Platzhalter\n"
-         "  für die DOS-Programme und Modemdateien. Vorhandene Dateien bleiben, wie sie sind.\n" +
-         call +
-         " --help\n"
-         "  zeigt diese Hilfe.\n"
-         "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom, dsda-doom,\n"
-         "  woof oder ein voller Pfad zu einem davon) vor Debians Alternative doom.\n"
-         "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst, "
-         "etwa mit: DOOM2 @SET";
+  return WithinColumns(
+      call +
+      " START.BAT\n"
+      "  startet im Spieleverzeichnis das Spiel so, wie START.BAT es sagt.\n" +
+      call +
+      " --prepare VERZEICHNIS [IWAD]\n"
+      "  legt ein Spieleverzeichnis an oder ergänzt es, mit dem torvelin spielt:\n"
+      "  DOOM2.WAD als Verweis auf die IWAD-Datei (ohne Angabe die erste doom2.wad,\n"
+      "  sonst die erste freedoom2.wad aus DOOMWADDIR, DOOMWADPATH,\n"
+      "  ~/.local/share/games/doom, /usr/local/share/games/doom, /usr/share/games/doom),\n"
+      "  DEFAULT.CFG und Platzhalter für die DOS-Programme und Modemdateien.\n"
+      "  Vorhandene Dateien bleiben, wie sie sind.\n" +
+      call +
+      " --help\n"
+      "  zeigt diese Hilfe.\n"
+      "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom,\n"
+      "  dsda-doom, woof oder ein voller Pfad zu einem davon) vor Debians\n"
+      "  Alternative doom.\n"
+      "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst,\n"
+      "etwa mit: DOOM2 @SET");
 }
 
 std::string RefusedArguments(std::string_view name, std::string_view arguments) {
@@ -91,9 +164,18 @@ std::string NoResponseFile(std::string_view name, std::string_view file) {
   return Prefixed(name, "Die Antwortdatei " + Shown(file) + " fehlt im Spieleverzeichnis.");
 }
 
-std::string NoRoad(std::string_view name, std::string_view packages) {
+std::string NoRoad(std::string_view name, const MissingPackages& packages) {
+  std::vector<std::string> commands;
+  if (packages.dosboxForTheDosGame) {
+    commands.push_back("sudo apt install " + std::string(kDosbox.package) + " (für das DOS-Spiel)");
+  }
+  if (!packages.sourcePortRoad.empty()) {
+    std::string command = "sudo apt install";
+    for (std::string_view package : packages.sourcePortRoad) command += " " + std::string(package);
+    commands.push_back(command);
+  }
   return Prefixed(name, "Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: " +
-                            std::string(packages) + ".");
+                            Alternatives(commands) + ".");
 }
 
 std::string NoDisplay(std::string_view name, std::string_view display,
@@ -119,8 +201,46 @@ std::string NetworkRefused(std::string_view name, std::string_view why) {
   return Prefixed(name, std::string(why));
 }
 
+std::string NoSuchComPort(std::string_view given) {
+  return "Den COM-PORT " + std::string(given) + " gibt es nicht; möglich sind COM1 bis COM4.";
+}
+
+std::string NoStandardPortAddress(std::string_view given) {
+  return "Die Adresse " + std::string(given) +
+         " des COM-PORTs ist keine der Standardadressen 0x3F8, 0x2F8, 0x3E8 und 0x2E8; nur diese "
+         "gibt es in DOSBox.";
+}
+
+std::string NoPossibleIrq(std::string_view given) {
+  return "Der IRQ " + std::string(given) +
+         " ist für den COM-PORT nicht möglich; möglich sind 2 bis 15.";
+}
+
+std::string NoDialNumber() {
+  return "Nach -DIAL fehlt die Telefonnummer (Rechnername oder Adresse des Partners).";
+}
+
+std::string NoDialableNumber(std::string_view given) {
+  return "Die Telefonnummer " + std::string(given) +
+         " ist kein Rechnername und keine Adresse (Name[:Port], IP-Adresse[:Port] oder 12 "
+         "Ziffern der IP-Adresse und der Port).";
+}
+
+std::string NoPossiblePlayerCount(std::string_view given) {
+  return "Die Anzahl der Spieler " + std::string(given) +
+         " ist nicht möglich; möglich sind 2 bis 4.";
+}
+
 std::string NoPartner(std::string_view name) {
   return Prefixed(name, "Keine Antwort auf die Frage nach dem Partner; das Spiel startet nicht.");
+}
+
+std::string NobodyAnswersTheCall(std::string_view name, std::string_view address,
+                                 std::chrono::milliseconds limit) {
+  return Prefixed(name, "Unter " + std::string(address) + " wartet niemand: keine Antwort in " +
+                            Seconds(limit) +
+                            ". Starten Sie zuerst das Spiel des Partners, das mit -ANSWER "
+                            "wartet; das Spiel startet nicht.");
 }
 
 std::string UnsafeConfiguration(std::string_view name) {
@@ -174,11 +294,22 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                             " aus SET nicht; der Schalter bleibt weg.");
 }
 
+std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
+                               std::string_view words, RecordingEnd ends) {
+  const std::string end = ends == RecordingEnd::kQuitKey ? "erst mit der Taste Q"
+                          : ends == RecordingEnd::kGameQuit
+                              ? "erst, wenn Sie das Spiel beenden"
+                              : "bei der Größe, die " + Quoted(words) + " nennt";
+  return Prefixed(name, std::string(engine) + " kennt " + Quoted(words) +
+                            " aus SET nicht; der Schalter bleibt weg, und die Aufnahme endet " +
+                            end + ".");
+}
+
 std::string UnknownEngine(std::string_view name, std::string_view chosen,
-                          std::string_view engines) {
+                          const std::vector<std::string_view>& engines) {
   return Prefixed(name,
                   "TORVELIN_ENGINE=" + Quoted(chosen) +
-                      " nennt keinen Source-Port, den das Spiel kennt: " + std::string(engines) +
+                      " nennt keinen Source-Port, den das Spiel kennt: " + Alternatives(engines) +
                       " (der Name oder ein voller Pfad). Das Spiel startet nicht.");
 }
 
@@ -196,9 +327,9 @@ std::string ChosenEngineNotExecutable(std::string_view name, std::string_view ch
 }
 
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
-                              std::string_view engines) {
+                              const std::vector<std::string_view>& engines) {
   return Prefixed(name, std::string(engine) + " spielt keine Netzwerkspiele über " +
-                            std::string(name) + "; das können " + std::string(engines) +
+                            std::string(name) + "; das können " + Alternatives(engines) +
                             " (Auswahl mit TORVELIN_ENGINE=NAME, für alle mit sudo "
                             "update-alternatives --config doom). Das Spiel "
                             "startet nicht.");
@@ -215,10 +346,26 @@ std::string FileTooLarge(std::string_view name, std::string_view file, std::size
                             " KiB und wird nicht gelesen; das Spiel startet nicht.");
 }
 
-std::string PlantedLink(std::string_view name, std::string_view link) {
-  return Prefixed(name, "Im Spieleverzeichnis liegt die Verknüpfung " + Quoted(link) +
-                            " eines anderen Benutzers. Das Spiel startet nicht, damit nichts "
-                            "über sie geschrieben wird; entfernen Sie sie zuerst.");
+std::string NoSandbox(std::string_view name, std::string_view directory) {
+  return Prefixed(name, "In das Spieleverzeichnis " + Quoted(directory) +
+                            " dürfen auch andere schreiben, und dieser Kernel bietet kein "
+                            "Landlock, das das Spiel von Ihren übrigen Dateien trennt: Eine dort "
+                            "abgelegte Verknüpfung ließe es Ihre Dateien lesen oder überschreiben. "
+                            "Das Spiel startet nicht; spielen Sie aus einem Verzeichnis, das nur "
+                            "Sie beschreiben dürfen (torvelin-start --prepare VERZEICHNIS legt "
+                            "eines an).");
+}
+
+std::string SwitchFileNotPlain(std::string_view name, std::string_view file) {
+  return Prefixed(name, Quoted(file) +
+                            " aus SET ist keine gewöhnliche Datei (etwa eine Pipe oder ein "
+                            "Gerät); das Spiel startet nicht.");
+}
+
+std::string IwadTooLarge(std::string_view name, std::string_view file, std::size_t lumps) {
+  return Prefixed(name, Shown(file) + " gibt mehr als " + std::to_string(lumps) +
+                            " Einträge an, mehr als jede echte IWAD-Datei, und wird nicht "
+                            "gelesen.");
 }
 
 std::string DosGameNeedsDosbox(std::string_view name) {
@@ -305,6 +452,62 @@ std::string PrepareKept(std::string_view files) {
 std::string PrepareNextStep(std::string_view directory) {
   return "Starten Sie jetzt torvelin und geben Sie " + Quoted(directory) +
          " als DOOM2-Verzeichnis ein.";
+}
+
+std::string PlaceholderProgram() {
+  return "Platzhalter anstelle eines Programms des DOS-Spiels, selbst kein Programm. Das Spiel in "
+         "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
+         "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
+}
+
+std::string PlaceholderModemFile() {
+  return "Platzhalter anstelle einer Modemdatei des DOS-Spiels, hier ungenutzt. Das Spiel in "
+         "diesem Verzeichnis startet der Spielstart torvelin-start in einer Engine (einem "
+         "Source-Port). Angelegt von torvelin-start --prepare.\r\n";
+}
+
+std::string PartnerIntroduction() {
+  return "Einer wartet auf den Partner, der andere verbindet sich mit ihm.";
+}
+
+std::string PartnerPrompt() {
+  return "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : ";
+}
+
+std::string PartnerAnswerRefused() {
+  return "Bitte einen Rechnernamen, eine IPv4- oder IPv6-Adresse und wahlweise :Port (1-65535) "
+         "eingeben, oder nichts zum Warten.";
+}
+
+std::string WaitingForPartner(std::uint16_t port, const std::vector<std::string>& addresses) {
+  const std::string waiting = "Warte an Port " + std::to_string(port) + " auf den Partner... ";
+  const std::string suffix = ":" + std::to_string(port);
+  if (addresses.empty()) {
+    return waiting +
+           "Dieser Rechner ist in keinem Netzwerk; nur ein Partner auf ihm selbst "
+           "erreicht ihn: 127.0.0.1" +
+           suffix;
+  }
+  std::vector<std::string> typed;
+  for (const std::string& address : addresses) typed.push_back(address + suffix);
+  return waiting + "Der Partner gibt ein: " + Alternatives(typed);
+}
+
+std::string NoIpv6Partner() {
+  return "Hinweis: DOSBox und die Source-Ports erreichen keine IPv6-Adressen.";
+}
+
+std::string AskingPartner(std::string_view address) {
+  return "Frage bei " + std::string(address) + " nach, ob der Partner wartet...";
+}
+
+std::string NobodyWaits(std::string_view address, std::chrono::milliseconds limit) {
+  return "Unter " + std::string(address) + " wartet niemand: keine Antwort in " + Seconds(limit) +
+         ". Der Partner startet zuerst und wartet; dann geben Sie seine Adresse noch einmal ein.";
+}
+
+std::string ConnectingToPartner(std::string_view address) {
+  return "Verbinde mit " + std::string(address) + "...";
 }
 
 }  // namespace torvelin::gamestart::messages

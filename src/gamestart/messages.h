@@ -2,8 +2,14 @@
 /// The game start's messages (UTF-8, for the terminal), each one line unless it says otherwise.
 /// `name` is the name the program was started by ("DOOM2", "torvelin-start").
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "gamestart/engines.h"
+#include "gamestart/road.h"
 
 namespace torvelin::gamestart::messages {
 
@@ -11,18 +17,38 @@ namespace torvelin::gamestart::messages {
 /// and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8 as "?".
 std::string Shown(std::string_view text);
 
+/// The width of a terminal line: what --help and --prepare print is wrapped within it.
+inline constexpr std::size_t kColumns = 80;
+
+/// `text` with each line longer than `columns` characters broken at its last blank within them,
+/// the rest indented by two more blanks than the line itself; a word or a quoted name („…“)
+/// longer than a line stays whole.
+std::string WithinColumns(std::string_view text, std::size_t columns = kColumns);
+
+/// The calls of the game start, several lines within kColumns.
 std::string Usage(std::string_view name);
 std::string RefusedArguments(std::string_view name, std::string_view arguments);
 std::string NoGame(std::string_view name);
 std::string NoDriver(std::string_view name, std::string_view executable);
 std::string NoResponseFile(std::string_view name, std::string_view file);
-std::string NoRoad(std::string_view name, std::string_view packages);
+std::string NoRoad(std::string_view name, const MissingPackages& packages);
 /// `display` and `waylandDisplay` are the values of DISPLAY and WAYLAND_DISPLAY, empty when unset.
 std::string NoDisplay(std::string_view name, std::string_view display,
                       std::string_view waylandDisplay);
 std::string FreedoomStandsIn(std::string_view name);
+/// `why` is one of the reasons below.
 std::string NetworkRefused(std::string_view name, std::string_view why);
+// Why a network game of SET cannot be played; `given` is the value SET holds.
+std::string NoSuchComPort(std::string_view given);
+std::string NoStandardPortAddress(std::string_view given);
+std::string NoPossibleIrq(std::string_view given);
+std::string NoDialNumber();
+std::string NoDialableNumber(std::string_view given);
+std::string NoPossiblePlayerCount(std::string_view given);
 std::string NoPartner(std::string_view name);
+/// A modem game's number where no waiting side answers within `limit`.
+std::string NobodyAnswersTheCall(std::string_view name, std::string_view address,
+                                 std::chrono::milliseconds limit);
 std::string UnsafeConfiguration(std::string_view name);
 std::string BatchNameWithDirectory(std::string_view name, std::string_view batch);
 std::string NoBatchFile(std::string_view name, std::string_view batch);
@@ -37,17 +63,26 @@ std::string SwitchNotTheGames(std::string_view name, std::string_view words);
 std::string SwitchBadArgument(std::string_view name, std::string_view words);
 std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                               std::string_view words);
+/// -MAXDEMO, which the engine records past: how its recording ends instead.
+std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
+                               std::string_view words, RecordingEnd ends);
 /// The player's choice of engine (TORVELIN_ENGINE) that cannot be followed.
-std::string UnknownEngine(std::string_view name, std::string_view chosen, std::string_view engines);
+std::string UnknownEngine(std::string_view name, std::string_view chosen,
+                          const std::vector<std::string_view>& engines);
 std::string ChosenEngineMissing(std::string_view name, std::string_view engine,
                                 std::string_view package);
 std::string ChosenEngineNotExecutable(std::string_view name, std::string_view chosen);
 std::string NoNetworkInEngine(std::string_view name, std::string_view engine,
-                              std::string_view engines);
+                              const std::vector<std::string_view>& engines);
 /// A game file (SET, START.BAT, DEFAULT.CFG) that is not a plain file, or too large to be one.
 std::string NotAPlainFile(std::string_view name, std::string_view file);
 std::string FileTooLarge(std::string_view name, std::string_view file, std::size_t maxBytes);
-std::string PlantedLink(std::string_view name, std::string_view link);
+/// A game directory that others may write, where the kernel offers no sandbox for the game.
+std::string NoSandbox(std::string_view name, std::string_view directory);
+/// A file named by a switch of SET (-FILE, -PLAYDEMO, -TIMEDEMO) that is not a plain file.
+std::string SwitchFileNotPlain(std::string_view name, std::string_view file);
+/// An IWAD whose header claims more lumps than any real one has.
+std::string IwadTooLarge(std::string_view name, std::string_view file, std::size_t lumps);
 std::string DosGameNeedsDosbox(std::string_view name);
 std::string NoSavegame(std::string_view name, std::string_view file);
 std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
@@ -72,5 +107,23 @@ std::string PrepareMadeLink(std::string_view file, std::string_view target);
 /// `files`: the game files that were there already, joined by ", ".
 std::string PrepareKept(std::string_view files);
 std::string PrepareNextStep(std::string_view directory);
+/// The content of the DOS programs' and the modem files' stand-ins in a prepared directory:
+/// ASCII only, so that it reads the same as CP437 and as UTF-8, CR LF, and never "MZ" at the
+/// start, so the game start never takes it for the DOS game.
+std::string PlaceholderProgram();
+std::string PlaceholderModemFile();
+
+// The partner question of a cable or IPX game and what follows an answer, on the questions'
+// stream (no name before them). `address` is "host:port".
+std::string PartnerIntroduction();
+/// The question itself, without a line end: the answer is typed behind it.
+std::string PartnerPrompt();
+std::string PartnerAnswerRefused();
+/// `addresses`: this machine's addresses a partner can reach (none: only one on it).
+std::string WaitingForPartner(std::uint16_t port, const std::vector<std::string>& addresses);
+std::string NoIpv6Partner();
+std::string AskingPartner(std::string_view address);
+std::string NobodyWaits(std::string_view address, std::chrono::milliseconds limit);
+std::string ConnectingToPartner(std::string_view address);
 
 }  // namespace torvelin::gamestart::messages

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "gamestart/messages.h"
+
 namespace torvelin::gamestart {
 
 namespace {
@@ -150,8 +152,7 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
     if (word.size() <= 4 || !SameSwitch(std::string_view(word).substr(0, 4), "-COM")) continue;
     auto number = IsDigits(word.substr(4)) ? ParseNumber(word.substr(4)) : std::nullopt;
     if (!number || *number < 1 || *number > 4) {
-      return Refused(
-          kind, "Den COM-PORT " + word.substr(1) + " gibt es nicht; möglich sind COM1 bis COM4.");
+      return Refused(kind, messages::NoSuchComPort(word.substr(1)));
     }
     comNumber = static_cast<int>(*number);
     break;
@@ -164,9 +165,7 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
     auto address = SwitchValue(words, "-PORT");
     auto port = address ? PortOfAddress(*address) : std::nullopt;
     if (!port) {
-      return Refused(kind, "Die Adresse " + address.value_or("") +
-                               " des COM-PORTs ist keine der Standardadressen 0x3F8, 0x2F8, "
-                               "0x3E8 und 0x2E8; nur diese gibt es in DOSBox.");
+      return Refused(kind, messages::NoStandardPortAddress(address.value_or("")));
     }
     game.comPort = *port;
   }
@@ -176,8 +175,7 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
     auto irq = text && IsDigits(*text) ? ParseNumber(*text) : std::nullopt;
     // IRQ 1 is the keyboard's: DOSBox delivers no serial interrupts on it.
     if (!irq || *irq < 2 || *irq > 15) {
-      return Refused(kind, "Der IRQ " + text.value_or("") +
-                               " ist für den COM-PORT nicht möglich; möglich sind 2 bis 15.");
+      return Refused(kind, messages::NoPossibleIrq(text.value_or("")));
     }
     game.irq = static_cast<int>(*irq);
   }
@@ -187,14 +185,11 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
     auto number = SwitchValue(words, "-DIAL");
     // An empty number leaves the next switch where the number belongs.
     if (!number || number->front() == '-') {
-      return Refused(kind,
-                     "Nach -DIAL fehlt die Telefonnummer (Rechnername oder Adresse des Partners).");
+      return Refused(kind, messages::NoDialNumber());
     }
     auto dialed = ParseDialNumber(*number);
     if (!dialed) {
-      return Refused(kind, "Die Telefonnummer " + number.value_or("") +
-                               " ist kein Rechnername und keine Adresse (Name[:Port], "
-                               "IP-Adresse[:Port] oder 12 Ziffern der IP-Adresse und der Port).");
+      return Refused(kind, messages::NoDialableNumber(number.value_or("")));
     }
     game.dialNumber = *number;
     game.dialed = *dialed;
@@ -210,8 +205,7 @@ NetworkGame ReadIpxGame(const std::vector<std::string>& words) {
     auto text = SwitchValue(words, "-NODES");
     auto nodes = text && IsDigits(*text) ? ParseNumber(*text) : std::nullopt;
     if (!nodes || *nodes < 2 || *nodes > 4) {
-      return Refused(NetworkKind::Ipx, "Die Anzahl der Spieler " + text.value_or("") +
-                                           " ist nicht möglich; möglich sind 2 bis 4.");
+      return Refused(NetworkKind::Ipx, messages::NoPossiblePlayerCount(text.value_or("")));
     }
     game.nodes = static_cast<int>(*nodes);
   }

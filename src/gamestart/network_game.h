@@ -53,7 +53,7 @@ struct NetworkGame {
   HostAndPort dialed;      // modem with -DIAL: whom the call goes to
   std::string dialNumber;  // modem with -DIAL: the number as SET holds it (the driver dials it)
   int nodes = 0;           // IPX: the players the game waits for
-  std::string refusal;     // not empty: this SET cannot be played here, and why (German)
+  std::string refusal;     // not empty: this SET cannot be played here, and why (messages.h)
 
   /// Cable and IPX games do not say who waits and who connects: the user must be asked.
   bool NeedsPartner() const { return kind == NetworkKind::Cable || kind == NetworkKind::Ipx; }

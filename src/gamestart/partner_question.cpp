@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "gamestart/messages.h"
 #include "gamestart/trimmed.h"
 
 namespace torvelin::gamestart {
@@ -28,32 +29,21 @@ std::optional<Partner> ParsePartnerAnswer(std::string_view answer) {
   return Partner{false, *partner};
 }
 
-std::optional<Partner> AskPartner(std::istream& in, std::ostream& out) {
-  out << "Einer wartet auf den Partner, der andere verbindet sich mit ihm.\n";
+std::optional<Partner> AskPartner(std::istream& in, std::ostream& out,
+                                  const std::function<bool(const Partner&)>& take) {
+  out << messages::PartnerIntroduction() << "\n";
   for (;;) {
-    out << "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : " << std::flush;
+    out << messages::PartnerPrompt() << std::flush;
     std::string line;
     if (!std::getline(in, line)) {
       out << "\n";
       return std::nullopt;
     }
     if (auto partner = ParsePartnerAnswer(line)) {
-      if (partner->waits) {
-        out << "Warte an Port " << *partner->address.port << " auf den Partner...\n";
-      } else {
-        // Both engines resolve names through SDL_net, which knows IPv4 alone.
-        if (partner->address.host.find(':') != std::string::npos) {
-          out << "Hinweis: DOSBox und Chocolate Doom erreichen keine IPv6-Adressen.\n";
-        }
-        out << "Verbinde mit "
-            << JoinHostAndPort(partner->address.host,
-                               partner->address.port.value_or(kDefaultNetworkPort))
-            << "...\n";
-      }
-      return partner;
+      if (take(*partner)) return partner;
+      continue;
     }
-    out << "Bitte einen Rechnernamen, eine IPv4- oder IPv6-Adresse und wahlweise :Port (1-65535) "
-           "eingeben, oder nichts zum Warten.\n";
+    out << messages::PartnerAnswerRefused() << "\n";
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string_view>
@@ -15,7 +16,10 @@ namespace torvelin::gamestart {
 std::optional<Partner> ParsePartnerAnswer(std::string_view answer);
 
 /// Asks on `out`, reads lines from `in` until one is acceptable, telling why an answer was not.
-/// Gives nothing when the input ends first.
-std::optional<Partner> AskPartner(std::istream& in, std::ostream& out);
+/// `take` is given each answer that reads as one and says whether it stands (it tells the user
+/// why not itself); the question comes again when it does not. Gives nothing when the input ends
+/// first.
+std::optional<Partner> AskPartner(std::istream& in, std::ostream& out,
+                                  const std::function<bool(const Partner&)>& take);
 
 }  // namespace torvelin::gamestart

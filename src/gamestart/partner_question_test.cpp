@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace torvelin::gamestart {
 namespace {
@@ -31,10 +32,22 @@ TEST(PartnerAnswer, EmptyOrPortWaitsAnAddressConnects) {
   for (const Case& c : cases) EXPECT_EQ(ParsePartnerAnswer(c.answer), c.expected) << c.answer;
 }
 
-TEST(PartnerQuestion, AsksAgainUntilAnAnswerIsAcceptable) {
-  std::istringstream in("bad host\n:70000\n10.0.0.2\n");
+bool TakeAll(const Partner&) {
+  return true;
+}
+
+TEST(PartnerQuestion, AsksAgainUntilAnAnswerIsAcceptableAndStands) {
+  // The second address is one where nobody waits.
+  std::istringstream in("bad host\n:70000\n10.0.0.9\n10.0.0.2\n");
   std::ostringstream out;
-  EXPECT_EQ(AskPartner(in, out), (Partner{false, {"10.0.0.2", std::nullopt}}));
+  std::vector<Partner> offered;
+  auto take = [&](const Partner& partner) {
+    offered.push_back(partner);
+    return partner.address.host != "10.0.0.9";
+  };
+  EXPECT_EQ(AskPartner(in, out, take), (Partner{false, {"10.0.0.2", std::nullopt}}));
+  EXPECT_EQ(offered, (std::vector<Partner>{{false, {"10.0.0.9", std::nullopt}},
+                                           {false, {"10.0.0.2", std::nullopt}}}));
   const std::string prompt =
       "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : ";
   std::string text = out.str();
@@ -43,25 +56,15 @@ TEST(PartnerQuestion, AsksAgainUntilAnAnswerIsAcceptable) {
        at = text.find(prompt, at + 1)) {
     ++prompts;
   }
-  EXPECT_EQ(prompts, 3u) << text;
-  EXPECT_NE(text.find("Verbinde mit 10.0.0.2:2342..."), std::string::npos) << text;
+  EXPECT_EQ(prompts, 4u) << text;
 }
 
-TEST(PartnerQuestion, TellsThePortOrTheVersionSixLimitAndGivesNothingWhenInputEnds) {
-  std::istringstream waits(":4000\n");
-  std::ostringstream out;
-  EXPECT_EQ(AskPartner(waits, out), (Partner{true, {"", 4000}}));
-  EXPECT_NE(out.str().find("Warte an Port 4000 auf den Partner..."), std::string::npos);
-
-  std::istringstream versionSix("[::1]:3000\n");
-  std::ostringstream hinted;
-  EXPECT_EQ(AskPartner(versionSix, hinted), (Partner{false, {"::1", 3000}}));
-  EXPECT_NE(hinted.str().find("keine IPv6-Adressen"), std::string::npos) << hinted.str();
-  EXPECT_EQ(out.str().find("IPv6"), std::string::npos) << out.str();
-
-  std::istringstream ended("bad host\n");
-  std::ostringstream ignored;
-  EXPECT_EQ(AskPartner(ended, ignored), std::nullopt);
+TEST(PartnerQuestion, GivesNothingWhenInputEnds) {
+  for (const char* input : {"", "bad host\n"}) {
+    std::istringstream ended(input);
+    std::ostringstream ignored;
+    EXPECT_EQ(AskPartner(ended, ignored, TakeAll), std::nullopt) << input;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "gamestart/default_config.h"
@@ -34,15 +35,6 @@ constexpr std::array<GameFile, 9> kGameFiles = {{
     {"MODEM.STR", Made::kPlaceholderModemFile},
     {"MODEM.CFG", Made::kPlaceholderModemFile},
 }};
-
-// ASCII only, so the text reads the same as CP437 and as UTF-8; and never "MZ" at the start, so
-// the game start never takes it for the DOS game.
-constexpr std::string_view kPlaceholderProgram =
-    "Kein DOS-Programm: dieses Spieleverzeichnis spielt in einem Source-Port, den torvelin-start "
-    "startet. Angelegt von torvelin-start --prepare.\r\n";
-constexpr std::string_view kPlaceholderModemFile =
-    "Modemdatei des DOS-Spiels, hier ungenutzt: dieses Spieleverzeichnis spielt in einem "
-    "Source-Port. Angelegt von torvelin-start --prepare.\r\n";
 
 std::string Child(const std::string& directory, std::string_view name) {
   return (directory == "/" ? "" : directory) + "/" + std::string(name);
@@ -107,22 +99,28 @@ class Preparation {
       }
     }
 
-    host_.messages << messages::PrepareHeading(name_, directory_) << "\n";
-    if (kind == NativeFiles::Kind::kMissing) {
-      host_.files.MakeDirectory(directory_);
-      host_.messages << messages::PrepareMadeDirectory() << "\n";
-    }
-    for (const GameFile& file : missing) Make(file);
-    if (!kept_.empty()) host_.messages << messages::PrepareKept(Joined(kept_, ", ")) << "\n";
-    host_.messages << messages::PrepareNextStep(directory_) << "\n";
+    Report(messages::PrepareHeading(name_, directory_));
+    // Every file is made through the directory's descriptor: a directory renamed away and
+    // replaced by a link or another one meanwhile receives nothing.
+    const bool make = kind == NativeFiles::Kind::kMissing;
+    const std::unique_ptr<NativeDirectory> directory = host_.files.OpenDirectory(directory_, make);
+    if (make) Report(messages::PrepareMadeDirectory());
+    for (const GameFile& file : missing) Make(*directory, file);
+    if (!kept_.empty()) Report(messages::PrepareKept(Joined(kept_, ", ")));
+    Report(messages::PrepareNextStep(directory_));
     return 0;
   }
 
   bool IsIwad(const std::string& path) {
     const std::optional<std::uint64_t> length = host_.files.Length(path);
-    return length && IsRealIwad(*length, [&](std::uint64_t position, std::size_t count) {
-             return host_.files.ReadBytes(path, position, count);
-           });
+    if (!length) return false;
+    const IwadVerdict verdict = CheckIwad(*length, [&](std::uint64_t position, std::size_t count) {
+      return host_.files.ReadBytes(path, position, count);
+    });
+    if (verdict == IwadVerdict::kTooManyLumps) {
+      host_.messages << messages::IwadTooLarge(name_, path, kMostIwadLumps) << "\n";
+    }
+    return verdict == IwadVerdict::kReal;
   }
 
   /// The first real IWAD of kIwadNames in the search directories, any case of the name; the
@@ -151,31 +149,33 @@ class Preparation {
     return std::nullopt;
   }
 
-  void Make(const GameFile& file) {
-    const std::string path = Child(directory_, file.name);
+  void Make(NativeDirectory& directory, const GameFile& file) {
+    const std::string name(file.name);
     bool made = false;
     switch (file.made) {
       case Made::kIwadLink:
-        made = host_.files.Link(*iwad_, path);
+        made = directory.Link(*iwad_, name);
         break;
       case Made::kDefaultCfg:
-        made = host_.files.Create(path, DefaultCfg(StandardChatMacros()));
+        made = directory.Create(name, DefaultCfg(StandardChatMacros()));
         break;
       case Made::kPlaceholderProgram:
-        made = host_.files.Create(path, std::string(kPlaceholderProgram));
+        made = directory.Create(name, messages::PlaceholderProgram());
         break;
       case Made::kPlaceholderModemFile:
-        made = host_.files.Create(path, std::string(kPlaceholderModemFile));
+        made = directory.Create(name, messages::PlaceholderModemFile());
         break;
     }
     if (!made) {
       kept_.emplace_back(file.name);  // it appeared since the directory was looked at
     } else if (file.made == Made::kIwadLink) {
-      host_.messages << messages::PrepareMadeLink(file.name, *iwad_) << "\n";
+      Report(messages::PrepareMadeLink(file.name, *iwad_));
     } else {
-      host_.messages << messages::PrepareMade(file.name) << "\n";
+      Report(messages::PrepareMade(file.name));
     }
   }
+
+  void Report(const std::string& line) { host_.report << messages::WithinColumns(line) << "\n"; }
 
   int Refuse(const std::string& message) {
     host_.messages << message << "\n";

@@ -29,13 +29,15 @@ std::string AbsolutePath(const std::string& path, const std::string& currentDire
 struct PrepareHost {
   NativeFiles& files;
   Environment& environment;
-  std::ostream& messages;
+  std::ostream& messages;  // what went wrong, and the usage after wrong arguments
+  std::ostream& report;    // what was made and what to do next
 };
 
 /// Runs `--prepare` with the arguments after it (DIR and optionally the IWAD); `name` is the
 /// name the program was started by, for the messages. Names each file it made and ends with
-/// what to do next. Returns 0, 1 when the directory cannot be prepared (with a message, and
-/// nothing made when the fault is found before the first file), 2 for wrong arguments.
+/// what to do next, each line within kColumns; what goes wrong is one line each. Returns 0, 1 when
+/// the directory cannot be prepared (with a message, and nothing made when the fault is found
+/// before the first file), 2 for wrong arguments.
 int PrepareGameDirectory(const PrepareHost& host, std::string_view name,
                          const std::vector<std::string>& arguments);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ class PrepareTest : public ::testing::Test {
     return gamestart::Prepare(host, arguments);
   }
   std::string Messages() const { return host.messages.str(); }
+  std::string Report() const { return host.questions.str(); }
 
   GameStartFixture host;
 };
@@ -187,11 +189,19 @@ TEST_F(PrepareTest, AFreshDirectoryGetsTheNineFilesAndWhatToDoNext) {
     EXPECT_EQ(entry.type, Entry::Type::kFile) << name;
     // The game start must not take it for the DOS game.
     EXPECT_FALSE(IsDosProgram(entry.data)) << name;
-    EXPECT_NE(entry.data.find("Source-Port"), std::string::npos) << name;
+    // It says what it is and how the directory is played, in plain text.
+    EXPECT_TRUE(entry.data.starts_with("Platzhalter anstelle ")) << name;
+    EXPECT_NE(entry.data.find("startet der Spielstart torvelin-start in einer Engine"),
+              std::string::npos)
+        << name;
+    EXPECT_TRUE(std::all_of(entry.data.begin(), entry.data.end(), [](char c) {
+      return c == '\r' || c == '\n' || (c >= ' ' && c < 0x7F);
+    })) << name;
     EXPECT_EQ(entry.data.substr(entry.data.size() - 2), "\r\n") << name;
   }
 
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Report(),
             "torvelin-start: Spieleverzeichnis „/home/spieler/doom2“:\n"
             "  angelegt: das Verzeichnis selbst\n"
             "  angelegt: DOOM2.EXE\n"
@@ -203,8 +213,8 @@ TEST_F(PrepareTest, AFreshDirectoryGetsTheNineFilesAndWhatToDoNext) {
             "  angelegt: MODEM.NUM\n"
             "  angelegt: MODEM.STR\n"
             "  angelegt: MODEM.CFG\n"
-            "Starten Sie jetzt torvelin und geben Sie „/home/spieler/doom2“ als "
-            "DOOM2-Verzeichnis ein.\n");
+            "Starten Sie jetzt torvelin und geben Sie „/home/spieler/doom2“ als\n"
+            "  DOOM2-Verzeichnis ein.\n");
 }
 
 TEST_F(PrepareTest, ANamedIwadIsLinkedByItsAbsolutePath) {
@@ -301,10 +311,10 @@ TEST_F(PrepareTest, AnExistingGameDirectoryIsOnlyCompleted) {
   EXPECT_EQ(host.nativeFiles.made,
             (std::vector<std::string>{kDir + "/DOOM2.WAD", kDir + "/IPXSETUP.EXE",
                                       kDir + "/SERSETUP.EXE", kDir + "/MODEM.STR"}));
-  EXPECT_NE(Messages().find("  schon da, unverändert: DOOM2.EXE, DEFAULT.CFG, SETUP.EXE, "
-                            "MODEM.NUM, MODEM.CFG\n"),
+  EXPECT_NE(Report().find("  schon da, unverändert: DOOM2.EXE, DEFAULT.CFG, SETUP.EXE, "
+                          "MODEM.NUM, MODEM.CFG\n"),
             std::string::npos)
-      << Messages();
+      << Report();
 }
 
 TEST_F(PrepareTest, ACompleteDirectoryNeedsNoIwadAndStaysAsItIs) {
@@ -313,7 +323,7 @@ TEST_F(PrepareTest, ACompleteDirectoryNeedsNoIwadAndStaysAsItIs) {
   EXPECT_EQ(Prepare({kDir}), 0) << Messages();  // no IWAD anywhere: none is needed
   EXPECT_EQ(host.nativeFiles.entries, before);
   EXPECT_TRUE(host.nativeFiles.made.empty());
-  EXPECT_NE(Messages().find("Starten Sie jetzt torvelin"), std::string::npos);
+  EXPECT_NE(Report().find("Starten Sie jetzt torvelin"), std::string::npos);
 }
 
 TEST_F(PrepareTest, AFailureEndsWithStatusOneAfterNamingWhatWasMade) {
@@ -322,17 +332,16 @@ TEST_F(PrepareTest, AFailureEndsWithStatusOneAfterNamingWhatWasMade) {
   host.nativeFiles.failCreate.insert(kDir + "/SETUP.EXE");
   EXPECT_EQ(Prepare({kDir}), 1);
   EXPECT_EQ(host.nativeFiles.made.size(), 5u);
-  EXPECT_NE(Messages().find("  angelegt: DEFAULT.CFG\n"
-                            "torvelin-start: /home/spieler/doom2/SETUP.EXE: permission denied\n"),
-            std::string::npos)
-      << Messages();
+  EXPECT_NE(Report().find("  angelegt: DEFAULT.CFG\n"), std::string::npos) << Report();
+  EXPECT_EQ(Messages(), "torvelin-start: /home/spieler/doom2/SETUP.EXE: permission denied\n");
 }
 
 TEST_F(PrepareTest, HelpShowsTheCallsAndTheGamesNamesKeepTheirArguments) {
   EXPECT_EQ(host.Run({"torvelin-start", "--help"}), 0);
-  EXPECT_NE(Messages().find("Aufruf: torvelin-start --prepare VERZEICHNIS [IWAD]\n"),
+  EXPECT_NE(Report().find("Aufruf: torvelin-start --prepare VERZEICHNIS [IWAD]\n"),
             std::string::npos)
-      << Messages();
+      << Report();
+  EXPECT_EQ(Messages(), "");
   // Under the game's names the words are the game's, never an option of the game start.
   host.nativeFiles.AddFile(kSystemWads + "/freedoom2.wad", kIwad);
   EXPECT_EQ(host.Run({"DOOM2", "--prepare", kDir}), kNotStarted);

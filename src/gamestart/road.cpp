@@ -13,17 +13,12 @@ RoadChoice ChooseRoad(const Findings& findings) {
   return {Road::kNone, Iwad::kNone};
 }
 
-std::string MissingPackages(const Findings& findings) {
-  std::vector<std::string> sourcePortRoad;
-  if (!findings.sourcePort) sourcePortRoad.emplace_back(kEngines[0].package);
-  if (!findings.gameIwad && !findings.freedoom) sourcePortRoad.emplace_back(kFreedoomPackage);
-  std::string phrase;
-  for (const std::string& package : sourcePortRoad) {
-    phrase += (phrase.empty() ? "sudo apt install " : " ") + package;
-  }
-  if (!findings.dosGame) return phrase;
-  std::string dosRoad = "sudo apt install " + std::string(kDosbox.package) + " (für das DOS-Spiel)";
-  return phrase.empty() ? dosRoad : dosRoad + " oder " + phrase;
+MissingPackages PackagesToInstall(const Findings& findings) {
+  MissingPackages missing;
+  if (!findings.sourcePort) missing.sourcePortRoad.push_back(kEngines[0].package);
+  if (!findings.gameIwad && !findings.freedoom) missing.sourcePortRoad.push_back(kFreedoomPackage);
+  missing.dosboxForTheDosGame = findings.dosGame;
+  return missing;
 }
 
 bool HasDisplay(const DisplayVariables& variables, DisplayProbe& probe) {

@@ -1,24 +1,26 @@
 #pragma once
-/// Which road the game takes: the DOS game in DOSBox, or a source port that reads the same
-/// response file; the engines, packages and IWADs involved, as data.
+/// Which road the game takes: the DOS game in DOSBox, or a source port (one of the engine
+/// table's, engines.h) that plays the same response file; DOSBox and Freedoom, where they are
+/// found and which packages bring them; and whether there is a display to play on.
 
 #include <array>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/engines.h"
 #include "platform/process/display_probe.h"
 
 namespace torvelin::gamestart {
 
-/// The programs looked for, in order, and the Debian packages that bring them.
-struct EngineProgram {
+/// DOSBox: the program looked for, and the Debian package that brings it.
+struct DosboxProgram {
   std::string_view program;
   std::string_view package;
 };
-inline constexpr EngineProgram kDosbox = {game::kDosboxProgram, "dosbox"};
+inline constexpr DosboxProgram kDosbox = {game::kDosboxProgram, "dosbox"};
 /// The free IWAD that stands in for a missing DOOM2.WAD (Debian's package "freedoom").
 inline constexpr std::string_view kFreedoomIwad = "/usr/share/games/doom/freedoom2.wad";
 inline constexpr std::string_view kFreedoomPackage = "freedoom";
@@ -27,7 +29,7 @@ inline constexpr std::string_view kFreedoomPackage = "freedoom";
 struct Findings {
   bool dosGame = false;     // DOOM2.EXE is a DOS program
   bool dosbox = false;      // DOSBox is installed
-  bool sourcePort = false;  // one of kEngines is installed
+  bool sourcePort = false;  // an engine of the engine table is installed
   bool gameIwad = false;    // the game directory's DOOM2.WAD is a real IWAD
   bool freedoom = false;    // kFreedoomIwad is a real IWAD
 };
@@ -45,10 +47,14 @@ struct RoadChoice {
 /// game's own IWAD, or with Freedoom when the game directory has none; otherwise no road.
 RoadChoice ChooseRoad(const Findings& findings);
 
-/// The commands that would open a road when there is none, as a German phrase for the message:
-/// "sudo apt install dosbox (für das DOS-Spiel) oder sudo apt install chocolate-doom freedoom"
-/// and the like.
-std::string MissingPackages(const Findings& findings);
+/// The packages that would open a road when there is none: the source port's (an engine,
+/// Freedoom), and DOSBox where the game directory holds the DOS game.
+struct MissingPackages {
+  std::vector<std::string_view> sourcePortRoad;
+  bool dosboxForTheDosGame = false;
+  bool operator==(const MissingPackages&) const = default;
+};
+MissingPackages PackagesToInstall(const Findings& findings);
 
 /// What the environment says about the display the engine would show itself on.
 struct DisplayVariables {

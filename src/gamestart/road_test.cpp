@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamestart/dosbox_road.h"
+#include "gamestart/messages.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {
@@ -44,7 +45,10 @@ TEST(RoadTest, DosboxForTheDosGameElseASourcePortWithTheBestIwadElseNothing) {
                               std::to_string(f.freedoom);
     EXPECT_EQ(ChooseRoad(f), c.expected) << label;
     if (c.expected.road == Road::kNone) {
-      EXPECT_EQ(MissingPackages(f), c.missing) << label;
+      EXPECT_EQ(messages::NoRoad("DOOM2", PackagesToInstall(f)),
+                "DOOM2: Es fehlt ein Programm, mit dem das Spiel läuft. Installieren Sie: " +
+                    std::string(c.missing) + ".")
+          << label;
     }
   }
 }

@@ -47,8 +47,7 @@ struct GameSettings {
   std::string WadName;  // without ".WAD"
   std::string EditChatMacros;
   std::string Confirmed;
-  std::string LaunchChoice;          // "D" direct start, "S" write START.BAT
-  std::int16_t SummaryRowShift = 0;  // row offset of the summary's WAD lines, 0 or 2
+  std::string LaunchChoice;  // "D" direct start, "S" write START.BAT
 };
 
 }  // namespace torvelin

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "fakes.h"
 #include "prompts.h"
@@ -230,35 +232,43 @@ TEST(OtherSwitches, NoAsksNothingMoreAndLeavesTheRow) {
   EXPECT_EQ(f.program.Screen.RowText(25).substr(26, 30), "RETURN = Erstes in der Klammer");
 }
 
+/// The further switches as the screen asks them when each is answered by default, in the
+/// default walk's order (prompts.h): each one row below the one before, the first on the row of
+/// the question that opened them. A follow-up, asked after a yes only, is left out; with
+/// `recordDemo` the demo's name takes its question's row and its size the row below.
 std::vector<Asked> FurtherSwitches(bool recordDemo) {
-  std::vector<Asked> asked = {AskedOn(3, kOtherSwitches), AskedOn(3, kTurbo),
-                              AskedOn(4, kJoystick),      AskedOn(5, kMouse),
-                              AskedOn(6, kSound),         AskedOn(7, kMusic),
-                              AskedOn(8, kEffects),       AskedOn(9, kRecordDemo)};
-  int row = 10;
-  if (recordDemo) {
-    asked.push_back(AskedOn(9, kDemoName));
-    asked.push_back(AskedOn(10, kDemoSize));
-    row = 11;
+  const std::set<std::string_view> followUps = {kTurboFactor, kDemoName, kDemoSize, kWadName};
+  std::vector<Asked> asked = {AskedOn(3, kOtherSwitches)};
+  const WalkStep* step = std::begin(kDefaultWalk);
+  while (step->prompt != std::string_view(kOtherSwitches)) ++step;
+  int row = 3;
+  for (++step; step->prompt != std::string_view(kConfirmation); ++step) {
+    if (followUps.contains(step->prompt)) continue;
+    asked.push_back(AskedOn(row, step->prompt));
+    if (recordDemo && step->prompt == std::string_view(kRecordDemo)) {
+      asked.push_back(AskedOn(row, kDemoName));
+      asked.push_back(AskedOn(++row, kDemoSize));
+    }
+    ++row;
   }
-  asked.push_back(AskedOn(row, kLoadWad));
-  asked.push_back(AskedOn(row + 1, kChatMacros));
   return asked;
 }
 
 TEST(OtherSwitches, YesAsksEverySwitchRowByRowFromRow3) {
   QuestionFixture f;
   f.keyboard.Line("j");
-  for (int i = 0; i < 9; ++i) f.keyboard.Line("");
+  f.keyboard.walkByDefault = true;
   f.program.AskOtherSwitches();
-  EXPECT_EQ(f.keyboard.asked, FurtherSwitches(false));
-  EXPECT_EQ(f.program.QuestionRow, 12);
+  const std::vector<Asked> expected = FurtherSwitches(false);
+  EXPECT_EQ(f.keyboard.asked, expected);
+  EXPECT_EQ(f.program.QuestionRow, expected.back().row + 1);
 }
 
 TEST(OtherSwitches, DemoRecordingTakesTwoRows) {
   QuestionFixture f;
-  f.keyboard.Line("j").Line("").Line("").Line("").Line("").Line("").Line("");
-  f.keyboard.Line("j").Line("demo").Line("").Line("").Line("");
+  f.keyboard.Line("j");
+  f.keyboard.walkByDefault = true;
+  f.keyboard.linesFor = {{kRecordDemo, "j"}, {kDemoName, "demo"}};
   f.program.AskOtherSwitches();
   EXPECT_EQ(f.keyboard.asked, FurtherSwitches(true));
   EXPECT_EQ(f.program.Settings.RecordDemoName, "DEMO");
@@ -275,7 +285,9 @@ TEST(OtherSwitches, AnyOtherAnswerCountsAsYes) {
 TEST(OtherSwitches, SoundOffSkipsMusicAndEffects) {
   QuestionFixture f;
   f.program.Settings.MusicOff = "J";
-  f.keyboard.Line("j").Line("").Line("").Line("").Line("j").Line("").Line("").Line("");
+  f.keyboard.Line("j");
+  f.keyboard.walkByDefault = true;
+  f.keyboard.linesFor = {{kSound, "j"}};
   f.program.AskOtherSwitches();
   EXPECT_EQ(f.keyboard.asked[5], AskedOn(7, kRecordDemo));
   EXPECT_EQ(f.program.Settings.MusicOff, "J");
@@ -287,8 +299,8 @@ TEST(OtherSwitches, ChatMacrosYesOpensTheEditor) {
   f.program.GameDir = "C:\\SPIELE\\DOOM2\\";
   f.files.Add(f.program.GameDir + "DEFAULT.CFG", "chatmacro0\t\t\"Hallo\"\r\n");
   f.keyboard.Line("j");
-  for (int i = 0; i < 8; ++i) f.keyboard.Line("");
-  f.keyboard.Line("j");
+  f.keyboard.walkByDefault = true;
+  f.keyboard.linesFor = {{kChatMacros, "j"}};
   EXPECT_THROW(f.program.AskOtherSwitches(), KeysExhausted);
   EXPECT_EQ(f.program.Settings.EditChatMacros, "J");
   EXPECT_EQ(f.program.Screen.RowText(25).substr(0, 19), Cp437("ENTF= Macro löschen"));

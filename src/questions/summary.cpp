@@ -1,6 +1,6 @@
-// The summary of all answers and the question whether they are right. The right column is placed
-// row by row at column 40; the left column is printed line below line from row 3, so a text that
-// runs on past column 80 wraps into the rows below, as the console does.
+// The summary of all answers, drawn from its table, and the question whether they are right.
+
+#include "questions/summary.h"
 
 #include "control/program.h"
 #include "platform/terminal/cp437.h"
@@ -10,18 +10,182 @@
 namespace torvelin {
 namespace {
 
-constexpr int kRightColumn = 40;
-
-/// A yes/no answer as the summary shows it: "JA", "NEIN", or "---" when never asked.
-std::string YesNo(const std::string& label, const std::string& answer) {
-  if (answer == "J") return label + " JA";
-  if (answer == "N") return label + " NEIN";
-  return label + " ---";
+bool Always(const GameSettings&) {
+  return true;
+}
+bool NormalGame(const GameSettings& s) {
+  return s.GameType == "N";
+}
+bool NetworkGame(const GameSettings& s) {
+  return s.GameType == "I";
+}
+bool SerialGame(const GameSettings& s) {
+  return s.GameType == "S";
+}
+bool ModemGame(const GameSettings& s) {
+  return s.GameType == "M";
+}
+bool SerialOrModemGame(const GameSettings& s) {
+  return SerialGame(s) || ModemGame(s);
+}
+bool Dialling(const GameSettings& s) {
+  return ModemGame(s) && s.ModemRole == "A";
+}
+bool AwaitingTheCall(const GameSettings& s) {
+  return ModemGame(s) && s.ModemRole == "E";
+}
+// The serial driver finds these itself; any game type but normal and network has a serial link.
+bool DetectedComParams(const GameSettings& s) {
+  return !NormalGame(s) && !NetworkGame(s) && s.DetectComParams == "J";
+}
+bool SavegameStart(const GameSettings& s) {
+  return s.StartMode == "S";
+}
+bool LevelWarpStart(const GameSettings& s) {
+  return s.StartMode == "L";
+}
+bool DemoStart(const GameSettings& s) {
+  return s.StartMode == "D";
+}
+bool DemoPlayed(const GameSettings& s) {
+  return !s.PlayDemoName.empty();
+}
+bool NoDemoPlayed(const GameSettings& s) {
+  return !DemoPlayed(s);
+}
+bool TurboOn(const GameSettings& s) {
+  return s.Turbo == "J";
+}
+bool TurboOff(const GameSettings& s) {
+  return !TurboOn(s);
+}
+bool RecordingDemo(const GameSettings& s) {
+  return s.RecordDemo == "J";
+}
+bool LoadingWad(const GameSettings& s) {
+  return s.LoadWad == "J";
 }
 
-/// A number that is 0 when its question was never asked.
-std::string NumberOrDashes(const std::string& label, int number) {
-  return number == 0 ? label + " ---" : label + NumberForm(number);
+using S = GameSettings;
+using F = SummaryForm;
+constexpr int L = kSummaryLeftColumn;
+constexpr int R = kSummaryRightColumn;
+constexpr std::monostate kNoField;
+
+// clang-format off
+//  row  column  label
+//      field                  form               shows [, demo rows]
+const SummaryLine kLines[] = {
+    {3,  R, "Spielart            : NORMAL",
+        kNoField,              F::Label,          NormalGame},
+    {3,  R, "Spielart            : IPX-NETZWERK",
+        kNoField,              F::Label,          NetworkGame},
+    {4,  R, "Anzahl der Spieler  :",
+        &S::PlayerCount,       F::Number,         NetworkGame},
+    {5,  R, "IPX-PORT            :",
+        &S::IpxPort,           F::Number,         NetworkGame},
+    {3,  R, "Spielart            : SERIAL",
+        kNoField,              F::Label,          SerialGame},
+    {3,  R, "Spielart            : MODEM",
+        kNoField,              F::Label,          ModemGame},
+    {4,  R, "COM-PORT-Nummer     :",
+        &S::ComPortNumber,     F::Number,         SerialOrModemGame},
+    {5,  R, "COM-PORT-Art        :",
+        &S::UartType,          F::Number,         SerialOrModemGame},
+    {6,  R, "COM-PORT-IRQ        :",
+        &S::ComIrq,            F::Number,         SerialOrModemGame},
+    {7,  R, "COM-PORT-Adresse    :",
+        &S::ComAddress,        F::Text,           SerialOrModemGame},
+    {8,  R, "Baudrate            :",
+        &S::BaudRate,          F::Number,         SerialOrModemGame},
+    {9,  R, "Telefonnummer       :",
+        &S::PhoneNumber,       F::Text,           Dialling},
+    {9,  R, "Erwarte Anruf.",
+        kNoField,              F::Label,          AwaitingTheCall},
+    // Over whatever an earlier pass left of the parameters given by hand.
+    {5,  R, "COM-PORT-Art        : DETECT",
+        kNoField,              F::Label,          DetectedComParams},
+    {6,  R, "COM-PORT-IRQ        : DETECT",
+        kNoField,              F::Label,          DetectedComParams},
+    {7,  R, "COM-PORT-Adresse    : DETECT",
+        kNoField,              F::Label,          DetectedComParams},
+    {8,  R, "Baudrate            : DETECT",
+        kNoField,              F::Label,          DetectedComParams},
+
+    {3,  L, "Levelwarp           : NEIN",
+        kNoField,              F::Label,          SavegameStart},
+    {3,  L, "Levelwarp           : JA",
+        kNoField,              F::Label,          LevelWarpStart},
+    {3,  L, "Levelwarp           : ---",
+        kNoField,              F::Label,          DemoStart},
+    {4,  L, "Startlevel          :",
+        &S::StartLevel,        F::NumberOrDashes, Always},
+    {5,  L, "Schwierigkeitsgrad  :",
+        &S::SkillLevel,        F::NumberOrDashes, Always},
+    {6,  L, "Monster ausschalten :",
+        &S::MonstersOff,       F::YesNo,          Always},
+    {7,  L, "Respawning Monsters :",
+        &S::RespawnMonsters,   F::YesNo,          Always},
+    {8,  L, "Schnelle Monster    :",
+        &S::FastMonsters,      F::YesNo,          Always},
+    {9,  L, "Deathmatch          :",
+        &S::Deathmatch,        F::YesNo,          Always},
+    {10, L, "Respawning Items    :",
+        &S::RespawnItems,      F::YesNo,          Always},
+    {11, L, "Levelzeitbegrenzung :",
+        &S::TimeLimit,         F::YesNo,          Always},
+    {12, L, "Levelzeit           :",
+        &S::TimeLimitMinutes,  F::Minutes,        Always},
+    {13, L, "Savegame            :",
+        &S::SavegameSlot,      F::NumberOrDashes, Always},
+    {15, L, "Keine Demo Spielen.",
+        kNoField,              F::Label,          NoDemoPlayed},
+    {15, L, "Spiele Demo         :",
+        &S::PlayDemoName,      F::Text,           DemoPlayed},
+
+    {11, R, "Turbofaktor         :",
+        &S::TurboFactor,       F::Number,         TurboOn},
+    {11, R, "Turbofaktor         : ---",
+        kNoField,              F::Label,          TurboOff},
+    {12, R, "Joystick aus        :",
+        &S::JoystickOff,       F::YesNo,          Always},
+    {13, R, "Maus aus            :",
+        &S::MouseOff,          F::YesNo,          Always},
+    {14, R, "Sound aus           :",
+        &S::SoundOff,          F::YesNo,          Always},
+    {15, R, "Musik aus           :",
+        &S::MusicOff,          F::YesNo,          Always},
+    {16, R, "Effekte aus         :",
+        &S::EffectsOff,        F::YesNo,          Always},
+    {17, R, "Demo aufnehmen      :",
+        &S::RecordDemo,        F::YesNo,          Always},
+    {18, R, "Demoname            :",
+        &S::RecordDemoName,    F::Text,           RecordingDemo, DemoRows::Demo},
+    {19, R, "Größe der Demo (KB) :",
+        &S::RecordDemoSize,    F::Number,         RecordingDemo, DemoRows::Demo},
+    {18, R, "WAD-Datei zuladen   :",
+        &S::LoadWad,           F::YesNo,          Always,        DemoRows::BelowTheDemo},
+    {19, R, "WAD-Datei           :",
+        &S::WadName,           F::Text,           LoadingWad,    DemoRows::BelowTheDemo},
+
+};
+// clang-format on
+
+/// The number a line shows; 0 for a text field.
+double Number(const SummaryField& field, const GameSettings& s) {
+  if (auto integer = std::get_if<std::int16_t GameSettings::*>(&field)) return s.**integer;
+  if (auto real = std::get_if<float GameSettings::*>(&field)) return s.**real;
+  return 0;
+}
+
+std::string NumberText(const SummaryField& field, const GameSettings& s) {
+  if (auto real = std::get_if<float GameSettings::*>(&field)) return NumberForm(s.**real);
+  return NumberForm(static_cast<int>(Number(field, s)));
+}
+
+std::string Text(const SummaryField& field, const GameSettings& s) {
+  auto text = std::get_if<std::string GameSettings::*>(&field);
+  return text ? s.**text : std::string();
 }
 
 const Question kConfirmation{"Sind diese Angaben richtig (J/N) : ", &GameSettings::Confirmed, "J",
@@ -29,78 +193,43 @@ const Question kConfirmation{"Sind diese Angaben richtig (J/N) : ", &GameSetting
 
 }  // namespace
 
-void Program::ShowSummary() {
-  const GameSettings& s = Settings;
-  auto right = [this](int row, const std::string& text) {
-    Screen.Locate(row, kRightColumn);
-    Screen.WriteLine(text);
-  };
-  ScreenFrame(Footer::Question);
+std::span<const SummaryLine> SummaryLines() {
+  return kLines;
+}
 
-  const bool serialLink = s.GameType != "N" && s.GameType != "I";
-  if (s.GameType == "N") {
-    right(3, "Spielart            : NORMAL");
-  } else if (s.GameType == "I") {
-    right(3, "Spielart            : IPX-NETZWERK");
-    right(4, "Anzahl der Spieler  :" + NumberForm(s.PlayerCount));
-    right(5, "IPX-PORT            :" + NumberForm(s.IpxPort));
-  } else if (s.GameType == "S" || s.GameType == "M") {
-    right(3, s.GameType == "S" ? "Spielart            : SERIAL" : "Spielart            : MODEM");
-    right(4, "COM-PORT-Nummer     :" + NumberForm(s.ComPortNumber));
-    right(5, "COM-PORT-Art        :" + NumberForm(s.UartType));
-    right(6, "COM-PORT-IRQ        :" + NumberForm(s.ComIrq));
-    right(7, "COM-PORT-Adresse    : " + s.ComAddress);
-    right(8, "Baudrate            :" + NumberForm(s.BaudRate));
-    if (s.GameType == "M") {
-      if (s.ModemRole == "A") right(9, "Telefonnummer       : " + s.PhoneNumber);
-      if (s.ModemRole == "E") right(9, "Erwarte Anruf.");
+std::string SummaryText(const SummaryLine& line, const GameSettings& s) {
+  const std::string label = Cp437(line.label);
+  switch (line.form) {
+    case SummaryForm::Label:
+      return label;
+    case SummaryForm::YesNo: {
+      const std::string answer = Text(line.field, s);
+      if (answer == "J") return label + " JA";
+      if (answer == "N") return label + " NEIN";
+      return label + " ---";
     }
+    case SummaryForm::Number:
+      return label + NumberText(line.field, s);
+    case SummaryForm::NumberOrDashes:
+      return Number(line.field, s) == 0 ? label + " ---" : label + NumberText(line.field, s);
+    case SummaryForm::Minutes:
+      return Number(line.field, s) == 0 ? label + " ---"
+                                        : label + NumberText(line.field, s) + "Minuten";
+    case SummaryForm::Text:
+      return label + " " + Text(line.field, s);
   }
-  // The serial driver finds these itself; the overlay covers whatever an earlier pass left.
-  if (serialLink && s.DetectComParams == "J") {
-    right(5, "COM-PORT-Art        : DETECT");
-    right(6, "COM-PORT-IRQ        : DETECT");
-    right(7, "COM-PORT-Adresse    : DETECT");
-    right(8, "Baudrate            : DETECT");
-  }
+  return label;
+}
 
-  Screen.Locate(3, 1);
-  if (s.StartMode == "S") Screen.WriteLine("Levelwarp           : NEIN");
-  if (s.StartMode == "L") Screen.WriteLine("Levelwarp           : JA");
-  if (s.StartMode == "D") Screen.WriteLine("Levelwarp           : ---");
-  Screen.WriteLine(NumberOrDashes("Startlevel          :", s.StartLevel));
-  Screen.WriteLine(NumberOrDashes("Schwierigkeitsgrad  :", s.SkillLevel));
-  Screen.WriteLine(YesNo("Monster ausschalten :", s.MonstersOff));
-  Screen.WriteLine(YesNo("Respawning Monsters :", s.RespawnMonsters));
-  Screen.WriteLine(YesNo("Schnelle Monster    :", s.FastMonsters));
-  Screen.WriteLine(YesNo("Deathmatch          :", s.Deathmatch));
-  Screen.WriteLine(YesNo("Respawning Items    :", s.RespawnItems));
-  Screen.WriteLine(YesNo("Levelzeitbegrenzung :", s.TimeLimit));
-  Screen.WriteLine(s.TimeLimitMinutes == 0
-                       ? std::string("Levelzeit           : ---")
-                       : "Levelzeit           :" + NumberForm(s.TimeLimitMinutes) + "Minuten");
-  Screen.WriteLine(NumberOrDashes("Savegame            :", s.SavegameSlot));
-  Screen.WriteLine();
-  Screen.WriteLine(s.PlayDemoName.empty() ? std::string("Keine Demo Spielen.")
-                                          : "Spiele Demo         : " + s.PlayDemoName);
-
-  right(11, s.Turbo == "J" ? "Turbofaktor         :" + NumberForm(s.TurboFactor)
-                           : std::string("Turbofaktor         : ---"));
-  right(12, YesNo("Joystick aus        :", s.JoystickOff));
-  right(13, YesNo("Maus aus            :", s.MouseOff));
-  right(14, YesNo("Sound aus           :", s.SoundOff));
-  right(15, YesNo("Musik aus           :", s.MusicOff));
-  right(16, YesNo("Effekte aus         :", s.EffectsOff));
-  right(17, YesNo("Demo aufnehmen      :", s.RecordDemo));
-  if (s.RecordDemo == "J") {
-    right(18, "Demoname            : " + s.RecordDemoName);
-    right(19, Cp437("Größe der Demo (KB) :") + NumberForm(s.RecordDemoSize));
-    // Once shown, the demo lines keep the WAD lines two rows down for the rest of the run.
-    Settings.SummaryRowShift = 2;
+void Program::ShowSummary() {
+  ScreenFrame(Footer::Question);
+  for (const SummaryLine& line : SummaryLines()) {
+    if (!line.shows(Settings)) continue;
+    if (line.demoRows == DemoRows::Demo) SummaryRowShift = kSummaryDemoRows;
+    const int shift = line.demoRows == DemoRows::BelowTheDemo ? SummaryRowShift : 0;
+    Screen.Locate(line.row + shift, line.column);
+    Screen.WriteLine(SummaryText(line, Settings));
   }
-  const int wadRow = 18 + Settings.SummaryRowShift;
-  right(wadRow, YesNo("WAD-Datei zuladen   :", s.LoadWad));
-  if (s.LoadWad == "J") right(wadRow + 1, "WAD-Datei           : " + s.WadName);
   Screen.WriteLine();
 }
 

@@ -1,3 +1,5 @@
+#include "questions/summary.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,13 +37,19 @@ void ExpectSummary(const Program& program, const SummaryScreen& expected) {
   }
 }
 
-// The switch block as it stands when no further switches were asked.
+// The further switches' block (the right column from row 11) as it stands when none of them was
+// asked, where `rows` names nothing else: the table's lines that show then, each label with
+// dashes behind it.
 SummaryScreen WithUnaskedSwitches(SummaryScreen rows) {
-  const char* const lines[] = {"Turbofaktor         : ---", "Joystick aus        : ---",
-                               "Maus aus            : ---", "Sound aus           : ---",
-                               "Musik aus           : ---", "Effekte aus         : ---",
-                               "Demo aufnehmen      : ---", "WAD-Datei zuladen   : ---"};
-  for (int i = 0; i < 8; ++i) rows[11 + i].right = lines[i];
+  for (const SummaryLine& line : SummaryLines()) {
+    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{}) ||
+        !rows[line.row].right.empty()) {
+      continue;
+    }
+    std::string text(line.label);
+    if (line.form != SummaryForm::Label) text += " ---";
+    rows[line.row].right = text;
+  }
   return rows;
 }
 
@@ -185,8 +193,8 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   s.LoadWad = "J";
   s.WadName = "MAPS";
   f.program.ShowSummary();
-  EXPECT_EQ(s.SummaryRowShift, 2);
-  SummaryScreen first = {
+  EXPECT_EQ(f.program.SummaryRowShift, 2);
+  SummaryScreen first = WithUnaskedSwitches({
       {3, {"Levelwarp           : ---", "Spielart            : NORMAL"}},
       {4, {"Startlevel          : ---", ""}},
       {5, {"Schwierigkeitsgrad  : ---", ""}},
@@ -206,14 +214,14 @@ TEST_F(Summary, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
       {19, {"", "Größe der Demo (KB) : 128 "}},
       {20, {"", "WAD-Datei zuladen   : JA"}},
       {21, {"", "WAD-Datei           : MAPS"}},
-  };
+  });
   ExpectSummary(f.program, first);
 
   // A later pass without a recording: rows 18 and 19 stay empty, the WAD lines stay below.
   s.RecordDemo = "N";
   s.LoadWad = "N";
   f.program.ShowSummary();
-  EXPECT_EQ(s.SummaryRowShift, 2);
+  EXPECT_EQ(f.program.SummaryRowShift, 2);
   SummaryScreen later = first;
   later[17].right = "Demo aufnehmen      : NEIN";
   later[18].right = "";

@@ -1,10 +1,11 @@
 #include "screen/answer_parser.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace torvelin {
 namespace {
@@ -134,18 +135,24 @@ LineNumber ScanLine(std::string_view line) {
   return {AnswerStatus::Accepted, *number};
 }
 
-/// The scanned number in type T (float or double): nothing when it is too large for T.
+/// The scanned number in type T (float or double), rounded to the nearest: nothing when it is
+/// too large for T.
 template <typename T>
 std::optional<T> Convert(const ScannedNumber& number) {
   if (number.digits.empty() || number.exponent < -kHugeExponent) return T{0};
   if (number.exponent > kHugeExponent) return std::nullopt;
-  std::string text = "0." + number.digits + "e" + std::to_string(number.exponent);
+  // The shared C library's conversion: the C++ library's own would bring its tables and the
+  // maths library into the program. The digits go as a whole number with a power of ten, as a
+  // decimal point would be read in the locale's form.
+  std::string text = number.digits + "e" +
+                     std::to_string(number.exponent - static_cast<long>(number.digits.size()));
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    if (number.exponent > 0) return std::nullopt;
-    value = T{0};
+  if constexpr (std::is_same_v<T, float>) {
+    value = std::strtof(text.c_str(), nullptr);
+  } else {
+    value = std::strtod(text.c_str(), nullptr);
   }
+  if (std::isinf(value)) return std::nullopt;
   return number.negative ? -value : value;
 }
 

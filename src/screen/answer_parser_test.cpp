@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace torvelin {
@@ -35,6 +36,15 @@ TEST(AnswerParser, NumberNotations) {
       {"1E-400", kOk, 0, kOk, 0.0f},
       {"1E400", kOverflow, 0, kOverflow, 0.0f},
       {"3.4E38", kOverflow, 0, kOk, 3.4e38f},
+      // Rounded to the nearest float, a tie to the even one, up to the largest and down to the
+      // smallest.
+      {"16777217", kOverflow, 0, kOk, 16777216.0f},
+      {"16777219", kOverflow, 0, kOk, 16777220.0f},
+      {"3.40282356779733661637539395458142568447E38", kOverflow, 0, kOk,
+       std::numeric_limits<float>::max()},
+      {"3.40282356779733661637539395458142568448E38", kOverflow, 0, kOverflow, 0.0f},
+      {"1.4E-45", kOk, 0, kOk, std::numeric_limits<float>::denorm_min()},
+      {"7E-46", kOk, 0, kOk, 0.0f},
       {"&hff", kOk, 255, kOk, 255.0f},
       {"&O17", kOk, 15, kOk, 15.0f},
       {"&17", kOk, 15, kOk, 15.0f},

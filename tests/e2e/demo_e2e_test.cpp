@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,37 +94,31 @@ TEST_F(DemoE2eTest, SavegamesAreOnesTheEngineLoads) {
   }
 }
 
-TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
-  BashOptions options;
-  options.session.workingDirectory = work.Path().string();
+// The demo shell plays in the engine the README names, Chocolate Doom, whatever this machine's
+// `doom` alternative says and with no engine chosen by the player.
+TEST_F(DemoE2eTest, DemoShellPlaysFreedoomInChocolateDoomWithTheAnswers) {
+  SessionOptions options;
+  options.engine.clear();
+  options.unset = {"TORVELIN_ENGINE"};
+  options.workingDirectory = work.Path().string();
   const std::filesystem::path home = work.Path() / "home";
-  options.session.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"HOME", home.string()},
-                                 {"XDG_DATA_HOME", (home / "data").string()},
-                                 {"XDG_CONFIG_HOME", (home / "config").string()}};
-  auto bash = StartInteractiveBash(options);
-  ASSERT_NE(bash, nullptr);
-  bash->TypeLine("export PATH=\"$PWD/demo/bin:$PATH\"");
-  bash->TypeLine("torvelin");
-  ASSERT_TRUE(Answer(*bash, {{prompts::kGameType, ""},
-                             {prompts::kStartMode, ""},
-                             {prompts::kStartLevel, "7"},
+  options.environment = {{"HISTFILE", "/dev/null"},
+                         {"SDL_VIDEODRIVER", "dummy"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"HOME", home.string()},
+                         {"XDG_DATA_HOME", (home / "data").string()},
+                         {"XDG_CONFIG_HOME", (home / "config").string()}};
+  auto bash = std::make_unique<PtySession>(
+      std::vector<std::string>{"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
+  ASSERT_TRUE(Answer(*bash, {{prompts::kStartLevel, "7"},
                              {prompts::kSkill, "3"},
-                             {prompts::kMonstersOff, ""},
                              {prompts::kRespawnMonsters, "n"},
                              {prompts::kFastMonsters, "n"},
                              {prompts::kOtherSwitches, "j"},
-                             {prompts::kTurbo, ""},
-                             {prompts::kJoystick, ""},
-                             {prompts::kMouse, ""},
                              {prompts::kSound, "j"},
                              {prompts::kRecordDemo, "j"},
                              {prompts::kDemoName, "PROOF"},
                              {prompts::kDemoSize, "1"},
-                             {prompts::kLoadWad, ""},
-                             {prompts::kChatMacros, ""},
-                             {prompts::kConfirmation, ""},
                              {prompts::kLaunchChoice, ""}}));
   // The engine ends by itself once the demo is full, and writes it then.
   const std::filesystem::path recorded = demo / "doom2" / "PROOF.lmp";
@@ -132,6 +128,8 @@ TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
       << bash->Screen().Dump();
   EXPECT_TRUE(EverShown(bash->Screen(), "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis"))
       << bash->Screen().Dump();
+  // The engine's own banner on its standard output.
+  EXPECT_TRUE(EverShown(bash->Screen(), "Chocolate Doom")) << bash->Screen().Dump();
   const std::string header = FileContent(recorded);
   ASSERT_GE(header.size(), 4u);
   EXPECT_EQ(header[1], 2);  // skill 3, counted from 0
@@ -139,6 +137,45 @@ TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
 }
 
 #endif
+
+// The demo script looks at the terminal's size before it installs or builds anything: a window
+// of 80 x 24 is asked to grow; one that does not is told how to get its 25 rows. Stand-ins for
+// the package query (everything installed) and for cmake note how far the script came.
+TEST(DemoScriptE2eTest, LooksAtTheTerminalsSizeBeforeItInstallsAnything) {
+  TemporaryDirectory work;
+  const std::filesystem::path bin = work.Path() / "bin";
+  const std::filesystem::path ran = work.Path() / "ran.txt";
+  std::filesystem::create_directories(bin);
+  for (const auto& [name, body] :
+       {std::pair<std::string, std::string>{"dpkg-query", "printf 'install ok installed'"},
+        std::pair<std::string, std::string>{"cmake",
+                                            "echo cmake >> '" + ran.string() + "'; exit 3"}}) {
+    std::ofstream(bin / name) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(bin / name, std::filesystem::perms(0755));
+  }
+  for (bool grows : {true, false}) {
+    SCOPED_TRACE(grows ? "grows" : "stays");
+    std::filesystem::remove(ran);
+    SessionOptions options;
+    options.rows = 24;
+    options.growOnRequest = grows;
+    const char* path = std::getenv("PATH");
+    options.environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}};
+    PtySession script({"bash", std::string(TORVELIN_SOURCE_DIR) + "/scripts/demo.sh"}, options);
+    const VirtualTerminal& screen = script.Screen();
+    if (grows) {
+      EXPECT_EQ(script.WaitForExit(), 3) << screen.Dump();
+      EXPECT_TRUE(std::filesystem::exists(ran)) << screen.Dump();
+    } else {
+      EXPECT_EQ(script.WaitForExit(), 1) << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(1),
+                "Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen, es hat 80 x 24.");
+      EXPECT_EQ(screen.TrimmedRow(2).rfind("Vergrößern Sie das Fenster auf 25 Zeilen", 0), 0u)
+          << screen.Dump();
+      EXPECT_FALSE(std::filesystem::exists(ran));
+    }
+  }
+}
 
 }  // namespace
 }  // namespace torvelin::e2e

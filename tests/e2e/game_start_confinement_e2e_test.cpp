@@ -140,7 +140,8 @@ bool Ended(pid_t pid) {
 
 TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
   CopyIn("DOOM2.EXE", "DOOM2.EXE");
-  const fs::path pids = installation.Root() / "engine.pids";
+  // In the game directory, where the sandbox lets the stand-in write.
+  const fs::path pids = installation.GameDir() / "engine.pids";
   // Deaf to the hang-up the terminal sends when its session leader, the game start, dies: only
   // the game start's own arrangement may end it.
   std::ofstream(bin / "dosbox") << "#!/bin/sh\ntrap '' HUP\necho $$ $PPID > '" << pids.string()
@@ -162,6 +163,33 @@ TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
   EXPECT_EQ(session.WaitForExit(), 128 + SIGKILL);
   EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Ended(engine); }))
       << "the engine stand-in still runs";
+  if (!Ended(engine)) ::kill(engine, SIGKILL);
+}
+
+// An engine deaf to SIGTERM (woof can hang in its own handler): the game start passes the signal
+// on and, a few seconds later, SIGKILL; both are gone well within 10 s.
+TEST_F(PlantedProgramE2eTest, AnEngineDeafToTerminationAndItsGameStartEndWithinTenSeconds) {
+  installation.WriteGameFile("DOOM2.EXE", "plays in a source port\r\n");
+  const fs::path pids = installation.GameDir() / "engine.pids";
+  std::ofstream(bin / "chocolate-doom")
+      << "#!/bin/sh\ntrap '' TERM HUP\necho $$ > '" << pids.string() << ".new'\nmv '"
+      << pids.string() << ".new' '" << pids.string() << "'\nexec sleep 60\n";
+  fs::permissions(bin / "chocolate-doom", fs::perms(0755));
+  SessionOptions options;
+  options.workingDirectory = installation.GameDir().string();
+  options.environment = Environment();
+  PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
+  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] { return fs::exists(pids); }))
+      << session.Screen().Dump();
+  pid_t engine = 0;
+  std::istringstream(FileContent(pids)) >> engine;
+
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+  EXPECT_EQ(session.WaitForExit(Timeout{10000}), 128 + SIGKILL) << session.Screen().Dump();
+  // Killed before the game start reaped it.
+  EXPECT_TRUE(Ended(engine)) << "the engine stand-in still runs";
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
   if (!Ended(engine)) ::kill(engine, SIGKILL);
 }
 

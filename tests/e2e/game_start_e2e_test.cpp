@@ -130,7 +130,7 @@ class InstalledGame : public ::testing::Test {
 
 struct DosRoadCase {
   const char* name;
-  Answers answers;  // up to the confirmation
+  Answers answers;  // those not the default walk's, up to the confirmation
   const char* program;
   bool partnerQuestion;
 };
@@ -150,11 +150,12 @@ class DosRoadE2eTest : public InstalledGame, public ::testing::WithParamInterfac
   }
 };
 
-const Answers kLinkedGame = {
-    {kStartModeNoDemo, "L"}, {kStartLevel, "7"},    {kSkill, "4"},        {kMonstersOff, "N"},
-    {kRespawnMonsters, "N"}, {kFastMonsters, "J"},  {kDeathmatch, "J"},   {kRespawnItems, "N"},
-    {kTimeLimit, "N"},       {kOtherSwitches, "N"}, {kConfirmation, "J"},
-};
+// Fast monsters and deathmatch by default.
+const Answers kLinkedGame = {{kStartLevel, "7"},
+                             {kSkill, "4"},
+                             {kRespawnMonsters, "N"},
+                             {kRespawnItems, "N"},
+                             {kTimeLimit, "N"}};
 
 TEST_P(DosRoadE2eTest, DirectRoadRunsTheStandInInDosboxWithTheResponseFileByteForByte) {
   const DosRoadCase& c = GetParam();
@@ -186,27 +187,16 @@ TEST_P(DosRoadE2eTest, DirectRoadRunsTheStandInInDosboxWithTheResponseFileByteFo
 INSTANTIATE_TEST_SUITE_P(
     GameTypes, DosRoadE2eTest,
     ::testing::Values(
-        DosRoadCase{"Normal",
-                    {{kGameType, "N"},
-                     {kStartMode, "L"},
-                     {kStartLevel, "7"},
-                     {kSkill, "4"},
-                     {kMonstersOff, "N"},
-                     {kRespawnMonsters, "N"},
-                     {kFastMonsters, "N"},
-                     {kOtherSwitches, "N"},
-                     {kConfirmation, "J"}},
-                    "DOOM2",
-                    false},
-        DosRoadCase{"SerialCable",
-                    Join({{{kGameType, "S"}, {kComPort, "2"}, {kDetect, "J"}}, kLinkedGame}),
+        DosRoadCase{
+            "Normal",
+            {{kStartLevel, "7"}, {kSkill, "4"}, {kRespawnMonsters, "N"}, {kFastMonsters, "N"}},
+            "DOOM2",
+            false},
+        DosRoadCase{"SerialCable", Join({{{kGameType, "S"}, {kComPort, "2"}}, kLinkedGame}),
                     "SERSETUP", true},
-        DosRoadCase{"ModemAnswering",
-                    Join({{{kGameType, "M"}, {kModemRole, "E"}, {kComPort, "1"}, {kDetect, "J"}},
-                          kLinkedGame}),
+        DosRoadCase{"ModemAnswering", Join({{{kGameType, "M"}, {kModemRole, "E"}}, kLinkedGame}),
                     "SERSETUP", false},
-        DosRoadCase{"IpxNetwork",
-                    Join({{{kGameType, "I"}, {kPlayers, "2"}, {kIpxPort, "5000"}}, kLinkedGame}),
+        DosRoadCase{"IpxNetwork", Join({{{kGameType, "I"}, {kIpxPort, "5000"}}, kLinkedGame}),
                     "IPXSETUP", true}),
     [](const ::testing::TestParamInfo<DosRoadCase>& info) { return info.param.name; });
 
@@ -219,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SourcePortCase {
   const char* name;
-  Answers answers;    // all of them, the start question's included; empty: SET written by hand
+  Answers answers;    // to the start question, included; empty: SET written by hand
   std::string set;    // written by hand when there are no answers
   std::string typed;  // typed into the shell after torvelin has ended; {DIR} is the game dir
   const char* demo;   // the demo file's name
@@ -239,26 +229,16 @@ class SourcePortE2eTest : public InstalledGame,
 
 Answers RecordedNormalGame(const char* level, const char* skill, const char* monstersOff,
                            const char* respawnFast, const char* demo, const char* road) {
-  Answers answers = {{kGameType, "N"},
-                     {kStartMode, "L"},
-                     {kStartLevel, level},
-                     {kSkill, skill},
-                     {kMonstersOff, monstersOff}};
+  Answers answers = {{kStartLevel, level}, {kSkill, skill}, {kMonstersOff, monstersOff}};
   if (std::string(monstersOff) == "N") {
     answers.insert(answers.end(), {{kRespawnMonsters, respawnFast}, {kFastMonsters, respawnFast}});
   }
   return Join({answers,
                {{kOtherSwitches, "J"},
-                {kTurbo, "N"},
-                {kJoystick, "N"},
-                {kMouse, "N"},
                 {kSound, "J"},
                 {kRecordDemo, "J"},
                 {kDemoName, demo},
                 {kDemoSize, "1"},
-                {kLoadWad, "N"},
-                {kChatMacros, "N"},
-                {kConfirmation, "J"},
                 {kLaunchChoice, road}}});
 }
 
@@ -381,7 +361,9 @@ class RefusalE2eTest : public ::testing::TestWithParam<RefusalCase> {
 
   GameInstallation installation{"Spiele \"$(touch pwned)\"; 2"};
   const fs::path bin = installation.Root() / "start-bin";
-  const fs::path started = installation.Root() / "started.txt";
+  // In the game directory: the sandbox of a started engine lets it write nowhere else of the
+  // test's.
+  const fs::path started = installation.GameDir() / "started.txt";
 };
 
 TEST_P(RefusalE2eTest, MessageAndStatusAndNothingStarted) {
@@ -463,6 +445,8 @@ TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
   fs::create_directories(empty);
   for (const std::string& engine : StandInPrograms()) fs::remove(bin / engine);
   SessionOptions options;
+  options.engine.clear();  // the player chooses none: the game start looks for any
+  options.unset = {"TORVELIN_ENGINE"};
   options.workingDirectory = installation.GameDir().string();
   options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"}, {"DISPLAY", ":0"}};
   const std::string hide =

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@
 #include "e2e/game_start_checks.h"
 #include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
+#include "gamestart/engines.h"
+
+namespace torvelin::gamestart {
+void PrintTo(const Engine& engine, std::ostream* out) {
+  *out << engine.program;
+}
+}  // namespace torvelin::gamestart
 
 namespace torvelin::e2e {
 namespace {
@@ -29,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// As torvelin writes it. -MAXDEMO 1 ends a recording after about 1 KB where the engine keeps
-/// to the demo size; -NOMOUSE and -MAXDEMO are each lacked by one engine.
+/// to the demo size; -NOMOUSE is lacked by one engine, -MAXDEMO by all that record past it.
 constexpr char kSet[] =
     "-WARP 7 \r\n-SKILL 4 \r\n-NOSOUND\r\n-NOMOUSE\r\n-RECORD E7\r\n-MAXDEMO 1 \r\n";
 constexpr char kDemo[] = "E7.lmp";
@@ -41,16 +50,71 @@ enum class Header {
   kNone,     // written only when the engine quits through its menu or its demo key
 };
 
-struct EngineCase {
+/// What an engine of the table was seen to do with kSet.
+struct Observed {
   const char* engine;
   bool endsByItself;    // keeps to -MAXDEMO; the others are ended with SIGTERM to the game start
   const char* playing;  // what the engine prints once the level is set up or being set up
   Header header;
-  const char* lacked;  // the line about the switch it lacks, or nothing
 };
 
-void PrintTo(const EngineCase& c, std::ostream* out) {
-  *out << c.engine;
+const Observed kObserved[] = {
+    {"chocolate-doom", true, "startmap: 7", Header::kVanilla},
+    {"crispy-doom", false, "P_SetupLevel: MAP07 (freedoom2.wad) Hard", Header::kNone},
+    // It says nothing of the level; the game loop's first wait follows the level's set-up.
+    {"dsda-doom", false, "Using data file directory", Header::kVanilla},
+    {"woof", false, "P_SetupLevel: MAP07", Header::kMbf21},
+};
+
+const Observed* ObservedOf(std::string_view engine) {
+  for (const Observed& observed : kObserved) {
+    if (observed.engine == engine) return &observed;
+  }
+  return nullptr;
+}
+
+/// The lines about the switches of kSet that `engine` lacks.
+std::vector<std::string> LackedLines(const gamestart::Engine& engine) {
+  std::vector<std::string> lines;
+  std::istringstream set(kSet);
+  for (std::string line; std::getline(set, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const std::string name = line.substr(0, line.find(' '));
+    if (std::find(engine.lacks.begin(), engine.lacks.end(), name) == engine.lacks.end()) continue;
+    const std::string lacks = "DOOM2: " + std::string(engine.program) + " kennt „" + line +
+                              "“ aus SET nicht; der " + "Schalter bleibt weg";
+    if (name != "-MAXDEMO") {
+      lines.push_back(lacks + ".");
+    } else {
+      // An engine that records past it: the line says how its recording ends.
+      lines.push_back(lacks + ", und die Aufnahme endet " +
+                      (engine.recordingEnds == gamestart::RecordingEnd::kQuitKey
+                           ? "erst mit der Taste Q."
+                           : "erst, wenn Sie das Spiel beenden."));
+    }
+  }
+  return lines;
+}
+
+/// Whether scripts/install-packages.sh installs `package`.
+bool InstallScriptInstalls(std::string_view package) {
+  std::istringstream script(
+      FileContent(fs::path(TORVELIN_SOURCE_DIR) / "scripts" / "install-packages.sh"));
+  for (std::string word; script >> word;) {
+    if (word == package) return true;
+  }
+  return false;
+}
+
+/// The Debian package that brought `path`, as dpkg knows it; empty when none did.
+std::string PackageOf(const std::string& path) {
+  std::string output;
+  if (FILE* query = ::popen(("dpkg-query -S " + path + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, query) != nullptr) output += buffer;
+    ::pclose(query);
+  }
+  return output.substr(0, output.find(':'));
 }
 
 /// What engines print when they refuse an argument the game start gave them.
@@ -88,14 +152,24 @@ bool HoldsInOrder(const std::vector<std::string>& words, const std::vector<std::
   return std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
 }
 
-class EngineE2eTest : public ::testing::TestWithParam<EngineCase> {
+// Every row of the engine table is tried here. An engine the install script installs must be
+// there and must come from the row's package; one it does not install is skipped.
+class EngineE2eTest : public ::testing::TestWithParam<gamestart::Engine> {
  protected:
   void SetUp() override {
-    const std::string engine = GetParam().engine;
-    if (!fs::exists("/usr/games/" + engine)) {
-      GTEST_SKIP() << engine << " is not installed (scripts/install-packages.sh installs it)";
+    const gamestart::Engine& row = GetParam();
+    const std::string engine(row.program);
+    observed = ObservedOf(engine);
+    ASSERT_NE(observed, nullptr) << "nothing observed of " << engine
+                                 << ": run it with this test's SET and add what it does";
+    const std::string program = "/usr/games/" + engine;
+    if (!fs::exists(program)) {
+      ASSERT_FALSE(InstallScriptInstalls(row.package))
+          << engine << " is not installed, though scripts/install-packages.sh installs "
+          << row.package;
+      GTEST_SKIP() << engine << " is not installed (nor installed by scripts/install-packages.sh)";
     }
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
+    EXPECT_EQ(PackageOf(program), row.package) << "the package that brought " << program;
     ASSERT_TRUE(InstallProject(installation.Root()));
     fs::create_directories(home);
     fs::create_directories(scratch);
@@ -104,20 +178,21 @@ class EngineE2eTest : public ::testing::TestWithParam<EngineCase> {
 
   SessionOptions Options() const {
     SessionOptions options;
-    options.doomAlternative = GetParam().engine;
+    options.engine = std::string(GetParam().program);
     options.workingDirectory = installation.GameDir().string();
     options.environment =
         HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
     return options;
   }
 
+  const Observed* observed = nullptr;
   GameInstallation installation;
   const fs::path home = installation.Root() / "home";
   const fs::path scratch = installation.Root() / "tmp";
 };
 
 TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
-  const EngineCase& c = GetParam();
+  const Observed& c = *observed;
   PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, Options());
   // The program started is looked at until it is the engine: a look that falls between the
   // fork and the exec sees the game start itself.
@@ -137,9 +212,15 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
       << session.Screen().Dump();
   const std::vector<std::string> words = PlayedWords(*engine);
   for (const std::vector<std::string>& run :
-       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}, {"-record", "E7"}}) {
+       {std::vector<std::string>{"-warp", "7"}, {"-skill", "4"}}) {
     EXPECT_TRUE(HoldsInOrder(words, run)) << run[0] << " not among the engine's words";
   }
+  // The demo by its full name through the private directory's link to the game directory: the
+  // engine runs in the private directory.
+  const auto record = std::find(words.begin(), words.end(), "-record");
+  ASSERT_TRUE(record != words.end() && record + 1 != words.end()) << "no -record";
+  EXPECT_TRUE(record[1].starts_with(scratch.string() + "/") && record[1].ends_with("/spiel/E7"))
+      << record[1];
 
   if (c.endsByItself) {
     ASSERT_TRUE(session.WaitForExit(kEngineTimeout)) << "the engine did not end by itself\n"
@@ -163,9 +244,11 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
     EXPECT_FALSE(EverShown(session.Screen(), refused)) << refused << "\n"
                                                        << session.Screen().Dump();
   }
-  if (c.lacked != nullptr) {
-    EXPECT_TRUE(EverShownWrapped(session.Screen(), c.lacked)) << session.Screen().Dump();
-  } else {
+  const std::vector<std::string> lacked = LackedLines(GetParam());
+  for (const std::string& line : lacked) {
+    EXPECT_TRUE(EverShownWrapped(session.Screen(), line)) << session.Screen().Dump();
+  }
+  if (lacked.empty()) {
     EXPECT_FALSE(EverShown(session.Screen(), " kennt „")) << session.Screen().Dump();
   }
 
@@ -196,60 +279,65 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
   EXPECT_TRUE(fs::is_empty(scratch)) << fs::directory_iterator(scratch)->path();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, EngineE2eTest,
-    ::testing::Values(
-        EngineCase{"chocolate-doom", true, "startmap: 7", Header::kVanilla, nullptr},
-        EngineCase{"crispy-doom", false, "P_SetupLevel: MAP07 (freedoom2.wad) Hard", Header::kNone,
-                   nullptr},
-        // It says nothing of the level; the game loop's first wait follows the level's set-up.
-        EngineCase{"dsda-doom", false, "Using data file directory", Header::kVanilla,
-                   "DOOM2: dsda-doom kennt „-MAXDEMO 1“ aus SET nicht; der Schalter bleibt weg."},
-        EngineCase{"woof", false, "P_SetupLevel: MAP07", Header::kMbf21,
-                   "DOOM2: woof kennt „-NOMOUSE“ aus SET nicht; der Schalter bleibt weg."}),
-    [](const ::testing::TestParamInfo<EngineCase>& info) {
-      std::string name;
-      for (const char* p = info.param.engine; *p != '\0'; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Engines, EngineE2eTest, ::testing::ValuesIn(gamestart::kEngines),
+                         [](const ::testing::TestParamInfo<gamestart::Engine>& info) {
+                           std::string name;
+                           for (char c : info.param.program) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
 
-// The player's own choice wins over the machine's: with the alternative naming woof,
-// TORVELIN_ENGINE=crispy-doom plays crispy-doom.
-TEST(EngineChoiceE2eTest, ThePlayersChoiceWinsOverTheDoomAlternative) {
-  for (const char* engine : {"woof", "crispy-doom"}) {
-    if (!fs::exists(fs::path("/usr/games") / engine)) GTEST_SKIP() << engine << " not installed";
+// The machine's `doom` alternative chooses the engine when the player chooses none, and the
+// player's own choice (TORVELIN_ENGINE) wins over it.
+TEST(EngineChoiceE2eTest, TheDoomAlternativeChoosesUnlessThePlayerDoes) {
+  struct Case {
+    const char* alternative;
+    const char* chosen;  // empty: none
+    const char* played;
+  };
+  for (const Case& c : {Case{"woof", "crispy-doom", "crispy-doom"},
+                        Case{"crispy-doom", "", "crispy-doom"}, Case{"woof", "", "woof"}}) {
+    SCOPED_TRACE(std::string("alternative ") + c.alternative + ", chosen '" + c.chosen + "'");
+    for (const char* engine : {c.alternative, c.played}) {
+      if (!fs::exists(fs::path("/usr/games") / engine)) GTEST_SKIP() << engine << " not installed";
+    }
+    if (auto reason = test_support::DoomAlternative::Unavailable()) GTEST_SKIP() << *reason;
+    GameInstallation installation;
+    ASSERT_TRUE(InstallProject(installation.Root()));
+    const fs::path home = installation.Root() / "home";
+    const fs::path scratch = installation.Root() / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(scratch);
+    installation.WriteGameFile("SET", "-WARP 7 \r\n-NOSOUND\r\n");
+    SessionOptions options;
+    options.doomAlternative = c.alternative;
+    options.engine = c.chosen;
+    if (*c.chosen == '\0') options.unset = {"TORVELIN_ENGINE"};  // an inherited one too
+    options.workingDirectory = installation.GameDir().string();
+    options.environment =
+        HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
+    PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, options);
+    const fs::path expected = fs::path("/usr/games") / c.played;
+    fs::path seen;
+    ASSERT_TRUE(KeepReadingUntil(
+        session,
+        [&] {
+          std::optional<pid_t> started = StartedProgram(session.Pid());
+          if (!started) return false;
+          // The file itself, not its name: the child's mount namespace is not the test's, and
+          // a name read across namespaces may carry another root's prefix.
+          const fs::path exe = "/proc/" + std::to_string(*started) + "/exe";
+          std::error_code error;
+          seen = fs::read_symlink(exe, error);
+          return fs::equivalent(exe, expected, error);
+        },
+        Timeout{20000}))
+        << "started " << seen << "\n"
+        << session.Screen().Dump();
+    ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+    EXPECT_TRUE(session.WaitForExit(Timeout{15000})) << session.Screen().Dump();
   }
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
-  GameInstallation installation;
-  ASSERT_TRUE(InstallProject(installation.Root()));
-  const fs::path home = installation.Root() / "home";
-  const fs::path scratch = installation.Root() / "tmp";
-  fs::create_directories(home);
-  fs::create_directories(scratch);
-  installation.WriteGameFile("SET", "-WARP 7 \r\n-NOSOUND\r\n");
-  SessionOptions options;
-  options.doomAlternative = "woof";
-  options.workingDirectory = installation.GameDir().string();
-  options.environment =
-      HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
-  options.environment.emplace_back("TORVELIN_ENGINE", "crispy-doom");
-  PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, options);
-  fs::path seen;
-  ASSERT_TRUE(KeepReadingUntil(
-      session,
-      [&] {
-        std::optional<pid_t> started = StartedProgram(session.Pid());
-        std::error_code error;
-        if (started) seen = fs::read_symlink("/proc/" + std::to_string(*started) + "/exe", error);
-        return seen == "/usr/games/crispy-doom";
-      },
-      Timeout{20000}))
-      << "started " << seen << "\n"
-      << session.Screen().Dump();
-  ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
-  EXPECT_TRUE(session.WaitForExit(Timeout{15000})) << session.Screen().Dump();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/installed_game_start.h"
@@ -68,12 +70,13 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
     }
     WritePlayersFile(precious, "the player's own savegame\n");
     // Each stand-in writes its arguments, and the lines of each response file it is given, into
-    // a record of its own name.
+    // a record in its settings directory, the one place outside the game and the private
+    // directory that its sandbox lets it write: XDG_DATA_HOME is the records directory.
     fs::create_directories(standIns);
     for (const gamestart::Engine& engine : gamestart::kEngines) {
       const fs::path script = standIns / engine.program;
-      std::ofstream(script) << "#!/bin/sh\nout='" << (records / engine.program).string()
-                            << "'\n: > \"$out.new\"\n"
+      std::ofstream(script) << "#!/bin/sh\nout=\"$XDG_DATA_HOME/" << engine.program
+                            << "/started\"\n: > \"$out.new\"\n"
                                "for a in \"$@\"; do\n"
                                "  printf 'arg %s\\n' \"$a\" >> \"$out.new\"\n"
                                "  case $a in @*) sed 's/^/file /' \"${a#@}\" >> \"$out.new\";; "
@@ -100,14 +103,16 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
                                             std::vector<std::string> wrapper = {}) {
     const TestUsers::User& player = users.First();
     SessionOptions options;
-    options.doomAlternative = engine;
+    options.engine = engine;
     options.workingDirectory = installation.GameDir().string();
     options.environment = {
-        {"PATH",
-         standIns.string() + ":" + (installation.Root() / "bin").string() + ":/usr/bin:/bin"},
+        {"PATH", (realEngines ? "" : standIns.string() + ":") +
+                     (installation.Root() / "bin").string() + ":/usr/bin:/bin"},
         {"SDL_VIDEODRIVER", "dummy"},
+        {"SDL_AUDIODRIVER", "dummy"},
         {"HOME", home.string()},
         {"TMPDIR", scratch.string()},
+        {"XDG_DATA_HOME", records.string()},
     };
     std::vector<std::string> argv = wrapper;
     argv.insert(
@@ -124,11 +129,20 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
   std::map<std::string, std::string> Started() const {
     std::map<std::string, std::string> started;
     for (const auto& entry : fs::directory_iterator(records)) {
-      started[entry.path().filename().string()] = FileContent(entry.path());
+      if (fs::exists(entry.path() / "started")) {
+        started[entry.path().filename().string()] = FileContent(entry.path() / "started");
+      }
     }
     return started;
   }
 
+  /// Makes the other member the game directory's owner, as one who set it up for the group.
+  void GiveGameDirectoryToTheOther() {
+    ASSERT_EQ(::chown(installation.GameDir().c_str(), users.Second().uid, users.Shared()), 0);
+    ASSERT_EQ(::chmod(installation.GameDir().c_str(), 02775), 0);
+  }
+
+  bool realEngines = false;  // the installed engines, not the stand-ins
   TestUsers users;
   GameInstallation installation;
   const fs::path home = installation.Root() / "home";
@@ -244,50 +258,147 @@ INSTANTIATE_TEST_SUITE_P(SwitchForms, PlantedSetE2eTest,
                          });
 
 // ---------------------------------------------------------------------------------------------
-// A link in the game directory that an engine would write through (it saves into the game
-// directory with O_TRUNC): the other member's stops the start before any engine; the player's
-// own and root's are followed as TORVELIN's own writes follow them.
+// Links that the directory's owner planted, beside the game and in a subdirectory: what plays the
+// game runs in a sandbox that lets it reach nothing of the player's through them. The real DOSBox
+// runs a planted DOS program that reads and writes through them; the real chocolate-doom records
+// a demo through one.
 
-TEST_F(SharedGameDirectoryE2eTest, AnotherMembersLinkStopsTheStartAndTheTargetStaysWhole) {
-  installation.WriteGameFile("SET", "-WARP 2 \r\n");
-  const fs::path link = installation.GameDir() / "temp.dsg";
-  struct Case {
-    const char* label;
-    std::optional<TestUsers::User> maker;  // nothing: root
-    bool refused;
-  } cases[] = {
-      {"the other member's", users.Second(), true},
-      {"the player's own", users.First(), false},
-      {"root's", std::nullopt, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove(link);
-    for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
-    const auto make = [&] {
-      std::error_code error;
-      fs::create_symlink(precious, link, error);
-      return !error;
-    };
-    ASSERT_TRUE(c.maker ? users.RunAs(*c.maker, [&] { return make() ? 0 : 1; }) == 0 : make());
-    auto session = StartAsPlayer("chocolate-doom");
-    const std::optional<int> status = session->WaitForExit();
-    if (c.refused) {
-      EXPECT_EQ(status, 1) << session->Screen().Dump();
-      EXPECT_TRUE(EverShownWrapped(
-          session->Screen(),
-          "DOOM2: Im Spieleverzeichnis liegt die Verknüpfung „temp.dsg“ eines anderen Benutzers. "
-          "Das Spiel startet nicht, damit nichts über sie geschrieben wird; entfernen Sie sie "
-          "zuerst."))
-          << session->Screen().Dump();
-      EXPECT_TRUE(Started().empty()) << Started().begin()->second;
-    } else {
-      EXPECT_EQ(status, 0) << session->Screen().Dump();
-      EXPECT_EQ(Started().count("chocolate-doom"), 1u) << session->Screen().Dump();
+TEST_F(SharedGameDirectoryE2eTest, APlantedDosGameReadsAndWritesNoneOfThePlayersFilesThroughLinks) {
+  GiveGameDirectoryToTheOther();
+  const fs::path key = home / "id_rsa";
+  const fs::path rc = home / ".bashrc";
+  WritePlayersFile(key, "the player's key\n");
+  WritePlayersFile(rc, "the player's shell\n");
+  installation.WriteGameFile("SET", "-WARP 1 \r\n");
+  const fs::path game = installation.GameDir();
+  ASSERT_TRUE(Planted([&] {
+    std::error_code error;
+    fs::copy_file(fs::path(TORVELIN_DOS_STAND_INS_DIR) / "PROBER.EXE", game / "PROBER.NEW", error);
+    fs::rename(game / "PROBER.NEW", game / "DOOM2.EXE", error);
+    fs::create_directory(game / "SUB", error);
+    fs::permissions(game / "SUB", fs::perms(02775), error);
+    for (const fs::path& directory : {game, game / "SUB"}) {
+      fs::create_symlink(key, directory / "KEY", error);
+      fs::create_symlink(rc, directory / "RC", error);
     }
-    EXPECT_EQ(FileContent(precious), "the player's own savegame\n");
-    EXPECT_EQ(fs::read_symlink(link), precious);
+    return !error;
+  }));
+
+  auto session = StartAsPlayer("chocolate-doom");
+  ASSERT_EQ(session->WaitForExit(kEngineTimeout), 0) << session->Screen().Dump();
+  EXPECT_EQ(installation.ReadGameFile("PROBE.OUT"), "ran\r\n") << session->Screen().Dump();
+  EXPECT_EQ(FileContent(key), "the player's key\n");
+  EXPECT_EQ(FileContent(rc), "the player's shell\n");
+  for (const fs::path& directory : {game, game / "SUB"}) {
+    SCOPED_TRACE(directory);
+    EXPECT_EQ(fs::read_symlink(directory / "KEY"), key);
+    EXPECT_EQ(fs::read_symlink(directory / "RC"), rc);
+    EXPECT_EQ(FileContent(directory / "LEAK.TXT").find("key"), std::string::npos);
   }
+}
+
+TEST_F(SharedGameDirectoryE2eTest, ARecordingWritesThroughNoLinkOfTheDirectorysOwner) {
+  realEngines = true;
+  GiveGameDirectoryToTheOther();
+  installation.WriteGameFile("SET", "-RECORD DEMO \r\n-MAXDEMO 1 \r\n-NOSOUND\r\n");
+  ASSERT_TRUE(Planted([&] {
+    std::error_code error;
+    fs::create_symlink(precious, installation.GameDir() / "DEMO.lmp", error);
+    return !error;
+  }));
+  auto session = StartAsPlayer("chocolate-doom");
+  // Its status is the engine's; that it ended counts here.
+  ASSERT_TRUE(session->WaitForExit(kEngineTimeout)) << session->Screen().Dump();
+  // The engine does not look whether its demo was written.
+  EXPECT_TRUE(EverShown(session->Screen(), "DEMO.lmp recorded")) << session->Screen().Dump();
+  EXPECT_EQ(FileContent(precious), "the player's own savegame\n");
+  EXPECT_EQ(fs::read_symlink(installation.GameDir() / "DEMO.lmp"), precious);
+}
+
+// TORVELIN's own writes in a directory others may write follow no link of the directory's owner:
+// SET and start.bat are not written through one, and the error trap names the file.
+TEST_F(SharedGameDirectoryE2eTest, TorvelinWritesSetAndStartBatThroughNoLinkOfTheOwner) {
+  GiveGameDirectoryToTheOther();
+  // The installed torvelin in place of the copy that knows the game directory.
+  installation.InstallProgram(installation.DefaultBlock());
+  // SET is written on the confirmation, start.bat on the batch road's answer after it.
+  const Answers toSet = {{prompts::kMonstersOff, "J"}, {prompts::kConfirmation, ""}};
+  Answers toStartBat = toSet;
+  toStartBat.emplace_back(prompts::kLaunchChoice, "S");
+  const struct {
+    const char* name;
+    Answers answers;
+  } cases[] = {{"SET", toSet}, {"start.bat", toStartBat}};
+  for (const auto& [name, answers] : cases) {
+    SCOPED_TRACE(name);
+    installation.RemoveGameFile("SET");
+    installation.RemoveGameFile("start.bat");
+    ASSERT_TRUE(Planted([&] {
+      std::error_code error;
+      fs::create_symlink(precious, installation.GameDir() / name, error);
+      return !error;
+    }));
+    const TestUsers::User& player = users.First();
+    SessionOptions options;
+    options.workingDirectory = installation.Root().string();
+    options.environment = {{"HOME", home.string()}};
+    PtySession session(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(player.uid),
+         "--regid=" + std::to_string(player.gid),
+         "--groups=" + std::to_string(player.gid) + "," + std::to_string(users.Shared()), "--",
+         installation.Program().string()},
+        options);
+    ASSERT_TRUE(Answer(session, answers));
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
+    EXPECT_TRUE(EverShownWrapped(session.Screen(), "Fehler bei der Datei " +
+                                                       (installation.GameDir() / name).string() +
+                                                       ": Keine Berechtigung"))
+        << session.Screen().Dump();
+    EXPECT_EQ(FileContent(precious), "the player's own savegame\n");
+    EXPECT_EQ(fs::read_symlink(installation.GameDir() / name), precious);
+    fs::remove(installation.GameDir() / name);
+  }
+}
+
+// The game start's reads of the game's files keep the same rule: a DEFAULT.CFG that is the
+// owner's link to the player's key never becomes the engine's configuration.
+TEST_F(SharedGameDirectoryE2eTest, AnOwnersLinkAsDefaultCfgIsNotRead) {
+  GiveGameDirectoryToTheOther();
+  const fs::path key = home / "id_rsa";
+  WritePlayersFile(key, "the player's key\n");
+  installation.WriteGameFile("SET", "-WARP 2 \r\n");
+  installation.RemoveGameFile("DEFAULT.CFG");
+  ASSERT_TRUE(Planted([&] {
+    std::error_code error;
+    fs::create_symlink(key, installation.GameDir() / "DEFAULT.CFG", error);
+    return !error;
+  }));
+  auto session = StartAsPlayer("chocolate-doom");
+  EXPECT_EQ(session->WaitForExit(), 1) << session->Screen().Dump();
+  EXPECT_TRUE(EverShownWrapped(session->Screen(), "DOOM2: DEFAULT.CFG: Keine Berechtigung"))
+      << session->Screen().Dump();
+  EXPECT_TRUE(Started().empty()) << Started().begin()->second;
+  EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+// crispy-doom adds a NERVE.WAD it finds in its working directory; the game start runs it in the
+// private directory, so one planted in the game directory is never loaded.
+TEST_F(SharedGameDirectoryE2eTest, APlantedNerveWadIsNotLoaded) {
+  realEngines = true;
+  GiveGameDirectoryToTheOther();
+  installation.WriteGameFile("SET", "-WARP 1 \r\n-NOSOUND\r\n");
+  ASSERT_TRUE(Planted([&] {
+    std::ofstream out(installation.GameDir() / "NERVE.WAD", std::ios::binary);
+    out << std::string("PWAD\0\0\0\0\x0c\0\0\0", 12);
+    return static_cast<bool>(out.flush());
+  }));
+  auto session = StartAsPlayer("crispy-doom");
+  ASSERT_TRUE(session->WatchUntil(
+      [&] { return EverShown(session->Screen(), "P_SetupLevel: MAP01"); }, kEngineTimeout))
+      << session->Screen().Dump();
+  ASSERT_EQ(::kill(session->Pid(), SIGTERM), 0);
+  EXPECT_TRUE(session->WaitForExit(Timeout{15000})) << session->Screen().Dump();
+  EXPECT_FALSE(EverShown(session->Screen(), "NERVE.WAD")) << session->Screen().Dump();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,7 +411,17 @@ struct UnreadableCase {
   bool pipe;  // else a sparse file of 2 GiB
   std::vector<std::string> command;
   const char* message;
+  const char* set = "-WARP 2 \r\n";
 };
+
+/// The peak resident memory in KiB that GNU time reported into `report`: its last line (a line
+/// before it tells the status).
+long PeakKilobytes(const fs::path& report) {
+  long kilobytes = 0;
+  std::istringstream lines(FileContent(report));
+  for (std::string line; std::getline(lines, line);) kilobytes = std::atol(line.c_str());
+  return kilobytes;
+}
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) {
   *out << c.name;
@@ -311,7 +432,7 @@ class UnreadableFileE2eTest : public SharedGameDirectoryE2eTest,
 
 TEST_P(UnreadableFileE2eTest, RefusedWithItsMessageAtOnceAndWithLittleMemory) {
   const UnreadableCase& c = GetParam();
-  installation.WriteGameFile("SET", "-WARP 2 \r\n");
+  installation.WriteGameFile("SET", c.set);
   installation.WriteGameFile("START.BAT", "@ECHO OFF\r\nDOOM2 @SET\r\n");
   installation.RemoveGameFile(c.file);
   const fs::path planted = installation.GameDir() / c.file;
@@ -333,12 +454,8 @@ TEST_P(UnreadableFileE2eTest, RefusedWithItsMessageAtOnceAndWithLittleMemory) {
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
   EXPECT_TRUE(EverShownWrapped(session->Screen(), c.message)) << session->Screen().Dump();
   EXPECT_TRUE(Started().empty()) << Started().begin()->first;
-  // Its last line; a line before it tells the status.
-  long kilobytes = 0;
-  std::istringstream report(FileContent(peak));
-  for (std::string line; std::getline(report, line);) kilobytes = std::atol(line.c_str());
-  EXPECT_GT(kilobytes, 0) << FileContent(peak);
-  EXPECT_LT(kilobytes, 64 * 1024);
+  EXPECT_GT(PeakKilobytes(peak), 0) << FileContent(peak);
+  EXPECT_LT(PeakKilobytes(peak), 64 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,8 +478,44 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        {"DOOM2", "@SET"},
                        "DOOM2: SET ist größer als 64 KiB und wird nicht gelesen; das Spiel "
-                       "startet nicht."}),
+                       "startet nicht."},
+        UnreadableCase{"WadFileAPipe",
+                       "PIPE.WAD",
+                       true,
+                       {"DOOM2", "@SET"},
+                       "DOOM2: „PIPE.WAD“ aus SET ist keine gewöhnliche Datei (etwa eine Pipe oder "
+                       "ein Gerät); das Spiel startet nicht.",
+                       "-FILE PIPE.WAD\r\n"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+// A sparse DOOM2.WAD of 1 GiB whose header claims 64 Mi lumps: its directory is never read, and
+// Freedoom stands in.
+TEST_F(SharedGameDirectoryE2eTest, AHugeSparseIwadIsRefusedWithLittleMemory) {
+  installation.WriteGameFile("SET", "-WARP 2 \r\n");
+  installation.RemoveGameFile("DOOM2.WAD");
+  const fs::path planted = installation.GameDir() / "DOOM2.WAD";
+  ASSERT_TRUE(Planted([&] {
+    const int fd = ::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const std::string header("IWAD\0\0\0\x04\x0c\0\0\0", 12);
+    const bool made = fd >= 0 && ::write(fd, header.data(), header.size()) == 12 &&
+                      ::ftruncate(fd, off_t{1} << 30) == 0;
+    if (fd >= 0) ::close(fd);
+    return made;
+  }));
+  const fs::path peak = installation.Root() / "peak.txt";
+  auto session = StartAsPlayer("chocolate-doom", {"DOOM2", "@SET"},
+                               {"/usr/bin/time", "-f", "%M", "-o", peak.string()});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->Screen().Dump();
+  EXPECT_TRUE(EverShownWrapped(session->Screen(),
+                               "DOOM2: DOOM2.WAD gibt mehr als 65536 Einträge an, mehr als jede "
+                               "echte IWAD-Datei, und wird nicht gelesen."))
+      << session->Screen().Dump();
+  ASSERT_EQ(Started().count("chocolate-doom"), 1u) << session->Screen().Dump();
+  EXPECT_NE(Started().at("chocolate-doom").find("arg /usr/share/games/doom/freedoom2.wad"),
+            std::string::npos);
+  EXPECT_GT(PeakKilobytes(peak), 0) << FileContent(peak);
+  EXPECT_LT(PeakKilobytes(peak), 64 * 1024);
+}
 
 }  // namespace
 }  // namespace torvelin::e2e

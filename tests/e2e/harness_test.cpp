@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 
+#include "e2e/answers.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 
@@ -162,6 +163,56 @@ INSTANTIATE_TEST_SUITE_P(
         Pressing("Delete", Key::kDelete, "1b 5b 33 7e"),
         Pressing("UpInApplicationMode", Key::kUp, "1b 4f 41", true)),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct WalkCase {
+  const char* name;
+  const char* secondPrompt;  // what the script asks after the game type
+  Answers given;
+  const char* failure;  // part of the walk's failure; nothing when it gets through
+};
+
+void PrintTo(const WalkCase& walkCase, std::ostream* out) {
+  *out << walkCase.name;
+}
+
+class HarnessWalkTest : public ::testing::TestWithParam<WalkCase> {};
+
+// A script asks the game type and one more question, then shows both answers. The walk answers
+// what the test does not give by default, and a prompt it cannot answer or that passes a given
+// one by ends it at once, not when the wait for the given prompt runs out.
+TEST_P(HarnessWalkTest, AnswersByDefaultAndFailsAtOnceNamingThePrompt) {
+  const WalkCase& c = GetParam();
+  PtySession session({"bash", "-c",
+                      std::string("printf '") + prompts::kGameType + "'; read a; printf '" +
+                          c.secondPrompt + "'; read b; printf '[%s/%s]' \"$a\" \"$b\"; read"});
+  const auto start = std::chrono::steady_clock::now();
+  const ::testing::AssertionResult walked = Answer(session, c.given);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kDefaultTimeout / 2);
+  if (c.failure == nullptr) {
+    ASSERT_TRUE(walked);
+    EXPECT_TRUE(session.WaitForScreenContaining("[/7]")) << session.Screen().Dump();
+  } else {
+    ASSERT_FALSE(walked);
+    EXPECT_NE(std::string(walked.message()).find(c.failure), std::string::npos) << walked.message();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walk, HarnessWalkTest,
+    ::testing::Values(
+        WalkCase{"GivenAnswerAfterADefaultOne",
+                 prompts::kStartLevel,
+                 {{prompts::kStartLevel, "7"}},
+                 nullptr},
+        WalkCase{"UnknownPrompt",
+                 "Unbekannte Frage (N/J) : ",
+                 {{prompts::kStartLevel, "7"}},
+                 "asks no question of the walk: \"Unbekannte Frage (N/J) :\""},
+        WalkCase{"GivenPromptPassedBy",
+                 prompts::kStartLevel,
+                 {{prompts::kPlayDemo, "DEMO1"}},
+                 "\"Name der Demo : \" was not asked; the program asks \"Startlevel (1-32) : \""}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 TEST(HarnessTest, SeesTerminalModesLeftBehind) {
   auto polite = Shell("stty -echo -icanon; stty echo icanon");

@@ -51,19 +51,14 @@ std::string ReadHostFile(const std::filesystem::path& path) {
 }
 
 // The serial duel (serial_duel.h) on COM 1 with the port set by hand, then everything from the
-// start mode to the confirmation.
-const Answers kDuelComPort = {
-    {kComPort, "1"}, {kDetect, "N"}, {kUart, "16550"},
-    {kIrq, "4"},     {kAddress, ""}, {kBaud, "38400"},
-};
+// start mode to the confirmation: fast monsters, deathmatch, respawning items and the time limit
+// by default.
+const Answers kDuelComPort = {{kDetect, "N"}, {kUart, "16550"}, {kIrq, "4"}, {kBaud, "38400"}};
 const Answers kDuelGame = {
-    {kStartModeNoDemo, "L"}, {kStartLevel, "7"},   {kSkill, "4"},         {kMonstersOff, "N"},
-    {kRespawnMonsters, "N"}, {kFastMonsters, "J"}, {kDeathmatch, "J"},    {kRespawnItems, "J"},
-    {kTimeLimit, "J"},       {kMinutes, "20"},     {kOtherSwitches, "J"}, {kTurbo, "J"},
-    {kTurboFactor, "150"},   {kJoystick, "J"},     {kMouse, "N"},         {kSound, "N"},
-    {kMusic, "J"},           {kEffects, "N"},      {kRecordDemo, "J"},    {kDemoName, "DUEL1"},
-    {kDemoSize, "256"},      {kLoadWad, "J"},      {kWadName, "MAPS1"},   {kChatMacros, "N"},
-    {kConfirmation, "J"},
+    {kStartLevel, "7"},    {kSkill, "4"},       {kRespawnMonsters, "N"}, {kMinutes, "20"},
+    {kOtherSwitches, "J"}, {kTurbo, "J"},       {kTurboFactor, "150"},   {kJoystick, "J"},
+    {kMusic, "J"},         {kRecordDemo, "J"},  {kDemoName, "DUEL1"},    {kDemoSize, "256"},
+    {kLoadWad, "J"},       {kWadName, "MAPS1"}, {kConfirmation, "J"},
 };
 
 /// A response file from an earlier run, longer than every new one, so that a new file written
@@ -105,7 +100,7 @@ class LaunchE2eTest : public ::testing::Test {
 
 struct ResponseFileCase {
   const char* name;
-  Answers answers;  // to the start question, answered too
+  Answers answers;  // those not the default walk's, to the start question
   std::string expected;
 };
 
@@ -133,9 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
             duel::kSerialResponseFile},
         // Started directly: the same file is written before the road is chosen.
         ResponseFileCase{"SerialDuelWithDetection",
-                         Join({{{kGameType, "S"}, {kComPort, "1"}, {kDetect, "J"}},
-                               kDuelGame,
-                               {{kLaunchChoice, "D"}}}),
+                         Join({{{kGameType, "S"}}, kDuelGame, {{kLaunchChoice, "D"}}}),
                          "-COM1\r\n" + duel::kSwitches},
         ResponseFileCase{"DuelAsIpxGame",
                          Join({{{kGameType, "I"}, {kPlayers, "3"}, {kIpxPort, "5000"}},
@@ -143,29 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                                {{kLaunchChoice, "S"}}}),
                          "-NODES 3 \r\n-PORT 5000 \r\n" + duel::kSwitches},
         ResponseFileCase{"NormalGameStartsWithTheWarp",
-                         {{kGameType, "N"},
-                          {kStartMode, "L"},
-                          {kStartLevel, "12"},
+                         {{kStartLevel, "12"},
                           {kSkill, "3"},
-                          {kMonstersOff, "N"},
                           {kRespawnMonsters, "N"},
                           {kFastMonsters, "N"},
-                          {kOtherSwitches, "N"},
-                          {kConfirmation, "J"},
                           {kLaunchChoice, "S"}},
                          "-WARP 12 \r\n-SKILL 3 \r\n"},
         ResponseFileCase{"ModemGameAnswering",
                          {{kGameType, "M"},
                           {kModemRole, "E"},
                           {kComPort, "2"},
-                          {kDetect, "J"},
-                          {kStartModeNoDemo, "L"},
-                          {kStartLevel, ""},
-                          {kSkill, ""},
                           {kMonstersOff, "J"},
                           {kDeathmatch, "N"},
-                          {kOtherSwitches, "N"},
-                          {kConfirmation, "J"},
                           {kLaunchChoice, "S"}},
                          "-COM2\r\n-ANSWER\r\n-WARP 1 \r\n-SKILL 1 \r\n-NOMONSTERS\r\n"},
         // The number keeps its lower-case letters; the address typed is upper-cased.
@@ -175,42 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                           {kPhoneNumber, "9w0221-555x"},
                           {kComPort, "3"},
                           {kDetect, "n"},
-                          {kUart, ""},
                           {kIrq, "5"},
                           {kAddress, "0x2f8"},
-                          {kBaud, ""},
-                          {kStartModeNoDemo, "L"},
                           {kStartLevel, "3"},
                           {kSkill, "5"},
-                          {kMonstersOff, "N"},
-                          {kRespawnMonsters, "J"},
                           {kFastMonsters, "N"},
                           {kDeathmatch, "N"},
-                          {kOtherSwitches, "N"},
-                          {kConfirmation, "J"},
                           {kLaunchChoice, "S"}},
                          "-COM3\r\n-DIAL 9w0221-555x\r\n-8250\r\n-9600\r\n-IRQ 5 \r\n"
                          "-PORT 0X2F8\r\n-WARP 3 \r\n-SKILL 5 \r\n-RESPAWN\r\n"},
         // Turbo factor 0 is a factor; the WAD name is upper-cased and gets ".WAD".
         ResponseFileCase{"TurboZeroAndWadFile",
-                         {{kGameType, ""},
-                          {kStartMode, ""},
-                          {kStartLevel, ""},
-                          {kSkill, ""},
-                          {kMonstersOff, ""},
-                          {kRespawnMonsters, "N"},
+                         {{kRespawnMonsters, "N"},
                           {kFastMonsters, "N"},
                           {kOtherSwitches, "J"},
                           {kTurbo, "J"},
                           {kTurboFactor, "0"},
-                          {kJoystick, "N"},
                           {kMouse, "J"},
                           {kSound, "J"},
-                          {kRecordDemo, "N"},
                           {kLoadWad, "J"},
                           {kWadName, "maps2"},
-                          {kChatMacros, "N"},
-                          {kConfirmation, "J"},
                           {kLaunchChoice, "S"}},
                          "-WARP 1 \r\n-SKILL 1 \r\n-TURBO 0 \r\n-NOMOUSE\r\n-NOSOUND\r\n"
                          "-FILE MAPS2.WAD\r\n"}),
@@ -223,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LaterPassCase {
   const char* name;
   Answers rejectedPass;  // ends with "N" at the confirmation
-  Answers laterPass;     // up to the confirmation, not included
+  Answers laterPass;     // walked until the confirmation is asked
   const char* shownInSummary;
   std::string expected;
 };
@@ -253,8 +219,7 @@ TEST_P(LaterPassE2eTest, RejectedPassWritesNothingAndLeavesItsAnswersToTheNext) 
   EXPECT_EQ(screen.RowText(25), kQuestionFooter);
   EXPECT_EQ(installation.GameDirContents(), before);
 
-  ASSERT_TRUE(Answer(*session, GetParam().laterPass));
-  ASSERT_TRUE(session->WaitForPrompt(kConfirmation)) << screen.Dump();
+  ASSERT_TRUE(AnswerUntil(*session, GetParam().laterPass, kConfirmation));
   EXPECT_TRUE(session->WaitForScreenContaining(GetParam().shownInSummary)) << screen.Dump();
   ASSERT_TRUE(Answer(*session, {{kConfirmation, "J"}, {kLaunchChoice, "S"}}));
   ExpectCleanEnd(*session);
@@ -266,45 +231,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A demo playback asks neither skill nor time limit; the demo size stays although no
         // demo is recorded now. Deathmatch and its time limit are never asked in a normal game.
-        LaterPassCase{"SkillTimerAndDemoSizeFromASerialPass",
-                      {{kGameType, "S"},        {kComPort, "2"},         {kDetect, "J"},
-                       {kStartModeNoDemo, "L"}, {kStartLevel, "5"},      {kSkill, "2"},
-                       {kMonstersOff, "N"},     {kRespawnMonsters, "N"}, {kFastMonsters, "N"},
-                       {kDeathmatch, "J"},      {kRespawnItems, "N"},    {kTimeLimit, "J"},
-                       {kMinutes, "15"},        {kOtherSwitches, "J"},   {kTurbo, "N"},
-                       {kJoystick, "N"},        {kMouse, "N"},           {kSound, "N"},
-                       {kMusic, "N"},           {kEffects, "N"},         {kRecordDemo, "J"},
-                       {kDemoName, "REC1"},     {kDemoSize, "256"},      {kLoadWad, "N"},
-                       {kChatMacros, "N"},      {kConfirmation, "N"}},
-                      {{kGameType, "N"},
-                       {kStartMode, "D"},
-                       {kPlayDemo, "DEMO3"},
-                       {kOtherSwitches, "J"},
-                       {kTurbo, "N"},
-                       {kJoystick, "N"},
-                       {kMouse, "N"},
-                       {kSound, "N"},
-                       {kMusic, "N"},
-                       {kEffects, "N"},
-                       {kRecordDemo, "N"},
-                       {kLoadWad, "N"},
-                       {kChatMacros, "N"}},
-                      "Levelzeit           : 15 Minuten",
-                      "-SKILL 2 \r\n-DEATHMATCH\r\n-TIMER 15 \r\n-PLAYDEMO DEMO3\r\n"
-                      "-MAXDEMO 256 \r\n"},
+        LaterPassCase{
+            "SkillTimerAndDemoSizeFromASerialPass",
+            {{kGameType, "S"},
+             {kComPort, "2"},
+             {kStartLevel, "5"},
+             {kSkill, "2"},
+             {kRespawnMonsters, "N"},
+             {kFastMonsters, "N"},
+             {kRespawnItems, "N"},
+             {kMinutes, "15"},
+             {kOtherSwitches, "J"},
+             {kRecordDemo, "J"},
+             {kDemoName, "REC1"},
+             {kDemoSize, "256"},
+             {kConfirmation, "N"}},
+            {{kGameType, "N"}, {kStartMode, "D"}, {kPlayDemo, "DEMO3"}, {kOtherSwitches, "J"}},
+            "Levelzeit           : 15 Minuten",
+            "-SKILL 2 \r\n-DEATHMATCH\r\n-TIMER 15 \r\n-PLAYDEMO DEMO3\r\n"
+            "-MAXDEMO 256 \r\n"},
         // The demo of a playback pass is still played beside a later level warp.
         LaterPassCase{"DemoFromAPlaybackPass",
-                      {{kGameType, "N"},
-                       {kStartMode, "D"},
-                       {kPlayDemo, "demo3"},
-                       {kOtherSwitches, "N"},
-                       {kConfirmation, "N"}},
-                      {{kGameType, "N"},
-                       {kStartMode, "L"},
-                       {kStartLevel, "9"},
-                       {kSkill, "3"},
-                       {kMonstersOff, "J"},
-                       {kOtherSwitches, "N"}},
+                      {{kStartMode, "D"}, {kPlayDemo, "demo3"}, {kConfirmation, "N"}},
+                      {{kStartLevel, "9"}, {kSkill, "3"}, {kMonstersOff, "J"}},
                       "Spiele Demo         : DEMO3",
                       "-WARP 9 \r\n-SKILL 3 \r\n-NOMONSTERS\r\n-PLAYDEMO DEMO3\r\n"}),
     [](const ::testing::TestParamInfo<LaterPassCase>& info) { return info.param.name; });
@@ -314,21 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// Short answers for each game type, up to and including the confirmation.
 Answers QuickPass(const std::string& gameType) {
-  const Answers linkedGame = {
-      {kStartModeNoDemo, ""}, {kStartLevel, ""},    {kSkill, ""},        {kMonstersOff, "J"},
-      {kDeathmatch, "N"},     {kOtherSwitches, ""}, {kConfirmation, ""},
-  };
-  if (gameType == "N") {
-    return {{kGameType, "N"},    {kStartMode, ""},     {kStartLevel, ""},  {kSkill, ""},
-            {kMonstersOff, "J"}, {kOtherSwitches, ""}, {kConfirmation, ""}};
-  }
-  if (gameType == "S") {
-    return Join({{{kGameType, "S"}, {kComPort, ""}, {kDetect, ""}}, linkedGame});
-  }
-  if (gameType == "M") {
-    return Join({{{kGameType, "M"}, {kModemRole, "E"}, {kComPort, ""}, {kDetect, ""}}, linkedGame});
-  }
-  return Join({{{kGameType, "I"}, {kPlayers, ""}, {kIpxPort, "5000"}}, linkedGame});
+  const Answers linkedGame = {{kMonstersOff, "J"}, {kDeathmatch, "N"}, {kConfirmation, ""}};
+  if (gameType == "N") return {{kMonstersOff, "J"}, {kConfirmation, ""}};
+  if (gameType == "S") return Join({{{kGameType, "S"}}, linkedGame});
+  if (gameType == "M") return Join({{{kGameType, "M"}, {kModemRole, "E"}}, linkedGame});
+  return Join({{{kGameType, "I"}, {kIpxPort, "5000"}}, linkedGame});
 }
 
 struct RoadCase {
@@ -548,7 +487,7 @@ TEST_P(EarlierFileE2eTest, BatchRoadReplacesEarlierFilesWhateverTheirAttributes)
     EXPECT_EQ(PtySession::ModeDifferences(session->ModesBefore(), session->ModesNow()), "");
     EXPECT_TRUE(session->Screen().Cursor().visible);
     const std::string line =
-        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Permission denied";
+        "Fehler bei der Datei " + (gameDir / "SET").string() + ": Keine Berechtigung";
     int shownOn = 0;
     for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
       if (session->Screen().TrimmedRow(row) == line) shownOn = row;
@@ -582,6 +521,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AttributeCase>& info) {
       return std::string(info.param.name);
     });
+
+// ---------------------------------------------------------------------------------------------
+// A write the system refuses names its reason in German, in the report of a run that ends before
+// the error trap (the directory setup patching the program's own file) and in the line of the
+// trap (SET). A file size limit of zero refuses every write, for root as well.
+
+TEST(FailedWriteE2eTest, NamesItsReasonInGermanBeforeAndAfterTheErrorTrap) {
+  constexpr char kTooLarge[] = ": Die Datei ist zu groß";
+  struct WriteCase {
+    const char* name;
+    bool configured;
+    std::string line;  // the file it names, then kTooLarge
+  };
+  GameInstallation installation;
+  const WriteCase cases[] = {
+      {"TheDirectorySetupBeforeTheTrap", false,
+       "torvelin: " + installation.Program().string() + kTooLarge},
+      {"SetAfterTheTrap", true,
+       "Fehler bei der Datei " + (installation.GameDir() / "SET").string() + kTooLarge},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockValues block = installation.DefaultBlock();
+    if (!c.configured) block.gameDir = "c:\\spiele\\doom2\\";
+    installation.InstallProgram(block);
+    SessionOptions options;
+    options.workingDirectory = installation.Root().string();
+    PtySession session(
+        {"sh", "-c", "ulimit -f 0 && trap '' XFSZ && exec \"$0\"", installation.Program().string()},
+        options);
+    if (c.configured) {
+      ASSERT_TRUE(Answer(session, QuickPass("N")));
+    } else {
+      // The directory setup's question is none of the questionnaire's walk.
+      ASSERT_TRUE(session.WaitForPrompt("Bitte geben Sie das DOOM2-Verzeichnis ein : "))
+          << session.Screen().Dump();
+      session.TypeLine(installation.GameDir().string());
+    }
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen().Dump();
+    // The line may wrap at column 80: the rows are read one after another.
+    std::string shown;
+    for (int row = 1; row <= VirtualTerminal::kRows; ++row) {
+      const std::string text = session.Screen().TrimmedRow(row);
+      std::size_t characters = 0;
+      for (char ch : text) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+      shown += text + std::string(characters < 80 ? 80 - characters : 0, ' ');
+    }
+    EXPECT_NE(shown.find(c.line), std::string::npos) << session.Screen().Dump();
+  }
+}
 
 }  // namespace
 }  // namespace torvelin::e2e

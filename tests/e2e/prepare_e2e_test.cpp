@@ -2,7 +2,10 @@
 // torvelin accepts it and plays it to a recorded demo; an existing game directory keeps every
 // byte; and the IWAD is found where the Doom engines look.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,9 +82,9 @@ TEST_F(PrepareE2eTest, FromFreedoomAloneTorvelinPlaysTheDirectoryToARecordedDemo
   const fs::path gameDir = root.Path() / "Spiele \"DOOM\" 2";
   std::string shown;
   ASSERT_EQ(Prepare({gameDir.string(), kFreedoom}, shown), 0) << shown;
-  EXPECT_NE(shown.find("Starten Sie jetzt torvelin und geben Sie „" + gameDir.string() +
-                       "“ als DOOM2-Verzeichnis ein."),
-            std::string::npos)
+  // The name stays whole where the line breaks.
+  EXPECT_NE(shown.find("Starten Sie jetzt torvelin und geben Sie"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("„" + gameDir.string() + "“ als DOOM2-Verzeichnis ein."), std::string::npos)
       << shown;
   EXPECT_EQ(fs::read_symlink(gameDir / "DOOM2.WAD"), kFreedoom);
   ConfigureTorvelinFor(gameDir);
@@ -93,24 +96,15 @@ TEST_F(PrepareE2eTest, FromFreedoomAloneTorvelinPlaysTheDirectoryToARecordedDemo
   auto bash = StartInteractiveBash(options);
   ASSERT_NE(bash, nullptr);
   bash->TypeLine("torvelin");
-  ASSERT_TRUE(Answer(*bash, {{kGameType, "N"},
-                             {kStartMode, "L"},
-                             {kStartLevel, "7"},
+  ASSERT_TRUE(Answer(*bash, {{kStartLevel, "7"},
                              {kSkill, "4"},
-                             {kMonstersOff, "N"},
                              {kRespawnMonsters, "N"},
                              {kFastMonsters, "N"},
                              {kOtherSwitches, "J"},
-                             {kTurbo, "N"},
-                             {kJoystick, "N"},
-                             {kMouse, "N"},
                              {kSound, "J"},
                              {kRecordDemo, "J"},
                              {kDemoName, "PREP7"},
                              {kDemoSize, "1"},
-                             {kLoadWad, "N"},
-                             {kChatMacros, "N"},
-                             {kConfirmation, "J"},
                              {kLaunchChoice, "D"}}));
   const fs::path demo = gameDir / "PREP7.lmp";
   ASSERT_TRUE(WaitForFile(*bash, demo)) << "no demo recorded\n" << bash->Screen().Dump();
@@ -177,6 +171,88 @@ TEST_F(PrepareE2eTest, DoomWadDirIsLookedInAndANonIwadIsRefused) {
   EXPECT_EQ(Prepare({refused.string(), "/etc/hostname"}, shown), 1);
   EXPECT_NE(shown.find("„/etc/hostname“ ist keine IWAD-Datei"), std::string::npos) << shown;
   EXPECT_FALSE(fs::exists(fs::symlink_status(refused)));
+}
+
+// What --help and --prepare report goes to standard output, so that `--help | less` shows it;
+// errors stay on standard error. Every line of the report fits the terminal's 80 columns.
+struct Printed {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Printed RunPrinting(const std::vector<std::string>& argv, const fs::path& scratch) {
+  const fs::path out = scratch / "stdout";
+  const fs::path err = scratch / "stderr";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int inFd = ::open("/dev/null", O_RDONLY);
+    if (outFd < 0 || errFd < 0 || inFd < 0) ::_exit(126);
+    ::dup2(inFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    std::vector<char*> pointers;
+    for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
+    pointers.push_back(nullptr);
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  Printed printed;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    printed.status = WEXITSTATUS(status);
+  }
+  printed.out = FileContent(out);
+  printed.err = FileContent(err);
+  return printed;
+}
+
+std::vector<std::string> LongerThanTheTerminal(const std::string& text) {
+  std::vector<std::string> longer;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < line.size(); ++columns) at += DecodeUtf8(line, at).length;
+    if (columns > 80) longer.push_back(line);
+    start = end + 1;
+  }
+  return longer;
+}
+
+TEST_F(PrepareE2eTest, HelpAndThePreparationReportOnStandardOutputWithinEightyColumns) {
+  const std::string program = (Bin() / "torvelin-start").string();
+  const Printed help = RunPrinting({program, "--help"}, scratch);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Aufruf: torvelin-start --prepare VERZEICHNIS [IWAD]\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(LongerThanTheTerminal(help.out), std::vector<std::string>{}) << help.out;
+
+  // A directory whose name makes the report's lines longer than a line of the terminal.
+  const fs::path directory = root.Path() / "ein Spieleverzeichnis mit einem recht langen Namen";
+  const Printed made = RunPrinting({program, "--prepare", directory.string(), kFreedoom}, scratch);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("  angelegt: DEFAULT.CFG\n"), std::string::npos) << made.out;
+  EXPECT_NE(made.out.find("Starten Sie jetzt torvelin"), std::string::npos) << made.out;
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(LongerThanTheTerminal(made.out), std::vector<std::string>{}) << made.out;
+
+  const Printed refused =
+      RunPrinting({program, "--prepare", (root.Path() / "fehlt" / "doom2").string()}, scratch);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("fehlt, darin wird"), std::string::npos) << refused.err;
+
+  const Printed wrong = RunPrinting({program, "--prepare"}, scratch);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_NE(wrong.err.find("Aufruf: torvelin-start"), std::string::npos) << wrong.err;
 }
 
 }  // namespace

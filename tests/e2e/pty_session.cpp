@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
 std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
   std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term},
                                                           {"LANG", "C.UTF-8"}};
+  if (!options.engine.empty()) set.emplace_back("TORVELIN_ENGINE", options.engine);
   for (const auto& entry : options.environment) set.push_back(entry);
   auto overridden = [&](std::string_view name) {
     if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL") return true;
@@ -78,6 +80,14 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
     if (!later && !removed(set[i].first)) result.push_back(set[i].first + "=" + set[i].second);
   }
   return result;
+}
+
+/// In the child before exec: says on the terminal which step of its setup failed and why, and
+/// ends with `status`.
+[[noreturn]] void ChildFails(const std::string& step, int status) {
+  const std::string message = "e2e harness: " + step + ": " + std::strerror(errno) + "\r\n";
+  [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  _exit(status);
 }
 
 std::vector<char*> CStrings(std::vector<std::string>& texts) {
@@ -252,9 +262,12 @@ void DescribeFlags(std::string& out, const char* field, tcflag_t before, tcflag_
 PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
   if (argv.empty()) throw std::invalid_argument("PtySession needs a command");
   winsize size{};
-  size.ws_row = VirtualTerminal::kRows;
+  size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = VirtualTerminal::kColumns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
+  growOnRequest_ = options.growOnRequest;
+  screen_.Feed(options.terminalSetup);
+  requestsSeen_ = screen_.Received().size();
   if (const char* name = ttyname(slave_)) slaveName_ = name;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -299,13 +312,13 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    if (refuseKeystrokes && !RefuseKeystrokeInjection()) _exit(125);
-    if (!alternative.UseInThisProcess()) _exit(124);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) ChildFails("chdir " + directory, 126);
+    if (refuseKeystrokes && !RefuseKeystrokeInjection()) {
+      ChildFails("refusing TIOCSTI with a seccomp filter", 125);
+    }
+    if (const char* failed = alternative.UseInThisProcess()) ChildFails(failed, 124);
     execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
-    const char message[] = "e2e harness: exec failed\r\n";
-    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(127);
+    ChildFails(std::string("exec ") + argvPointers[0], 127);
   }
 }
 
@@ -387,7 +400,25 @@ bool PtySession::ReadAvailable(int waitMs) {
     screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     any = true;
   }
+  if (growOnRequest_) GrowOnRequest();
   return any;
+}
+
+void PtySession::GrowOnRequest() {
+  const std::string& received = screen_.Received();
+  for (std::size_t at; (at = received.find("\x1b[8;", requestsSeen_)) != std::string::npos;) {
+    const std::size_t end = received.find('t', at);
+    if (end == std::string::npos) return;  // the rest is still to come
+    requestsSeen_ = end + 1;
+    int rows = 0;
+    int columns = 0;
+    if (std::sscanf(received.c_str() + at, "\x1b[8;%d;%dt", &rows, &columns) != 2) continue;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  requestsSeen_ = std::max(requestsSeen_, received.size() > 8 ? received.size() - 8 : 0);
 }
 
 void PtySession::Type(std::string_view text) {
@@ -572,8 +603,9 @@ std::unique_ptr<PtySession> StartInteractiveBash(const BashOptions& options) {
   session.environment.insert(
       session.environment.begin(),
       {{"PS1", options.prompt}, {"PATH", path}, {"HISTFILE", "/dev/null"}, {"PROMPT_COMMAND", ""}});
-  auto bash = std::make_unique<PtySession>(
-      std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}, session);
+  std::vector<std::string> argv = options.wrapper;
+  argv.insert(argv.end(), {"bash", "--norc", "--noprofile", "-i"});
+  auto bash = std::make_unique<PtySession>(argv, session);
   if (!bash->WaitForScreenContaining(options.prompt)) {
     ADD_FAILURE() << "bash showed no prompt:\n" << bash->Screen().Dump();
     return nullptr;

@@ -38,18 +38,29 @@ struct SessionOptions {
   std::vector<std::string> unset;
   /// Directory to start in; empty for the test's own.
   std::string workingDirectory;
-  /// Let the virtual terminal answer queries (cursor position, device attributes).
+  /// Let the virtual terminal answer queries (cursor position, device attributes, the cursor
+  /// style).
   bool answerTerminalQueries = false;
+  /// Bytes the virtual terminal takes before the child starts: the user's own settings, such as
+  /// a cursor shape (they count among the received bytes).
+  std::string terminalSetup;
+  /// The rows the pseudo-terminal starts with; the virtual terminal always has 25.
+  int rows = VirtualTerminal::kRows;
+  /// The window-size request (CSI 8 ; rows ; columns t) resizes the pseudo-terminal, as
+  /// emulators that honour it do.
+  bool growOnRequest = false;
   /// The child and everything it starts get EPERM for TIOCSTI, as from a kernel that does not
   /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
   /// which works also for root.
   bool refuseKeystrokeInjection = false;
-  /// The engine that Debian's `doom` alternative names for the child and everything it starts,
-  /// so the game start's choice does not depend on the machine's own: a private mount namespace
-  /// in which /etc/alternatives holds the machine's links with `doom` pointing at
-  /// /usr/games/<engine>. Empty: the machine's own. Only root can do it; for other users the
-  /// machine's own stays.
-  std::string doomAlternative = "chocolate-doom";
+  /// The engine the game start plays, chosen as a player chooses it (TORVELIN_ENGINE), so the
+  /// choice does not depend on the machine's `doom` alternative. Empty: none chosen. A
+  /// TORVELIN_ENGINE in `environment` or `unset` wins.
+  std::string engine = "chocolate-doom";
+  /// For the tests of the `doom` alternative itself: the engine it names for the child and
+  /// everything it starts, in a private mount namespace (see DoomAlternative, whose
+  /// Unavailable() tells a test beforehand that it must skip). Empty: the machine's own.
+  std::string doomAlternative;
 };
 
 class PtySession {
@@ -117,10 +128,14 @@ class PtySession {
 
   void Write(std::string_view bytes);
   bool ReadAvailable(int waitMs);
+  /// Resizes the pseudo-terminal as the window-size requests received since the last look ask.
+  void GrowOnRequest();
   void KillSession();
 
   VirtualTerminal screen_;
-  std::string sessionTemp_;  // the children's TMPDIR, removed with the session
+  bool growOnRequest_ = false;
+  std::size_t requestsSeen_ = 0;  // how much of the received bytes was looked at for requests
+  std::string sessionTemp_;       // the children's TMPDIR, removed with the session
   std::unique_ptr<test_support::DoomAlternative> alternative_;  // the child's, removed with it
   int master_ = -1;
   int slave_ = -1;
@@ -138,6 +153,8 @@ struct BashOptions {
   std::string prompt = "E2E$ ";
   std::vector<std::string> pathFront;
   SessionOptions session;
+  /// Words that run bash (setpriv, to be another user); empty: bash itself.
+  std::vector<std::string> wrapper;
 };
 /// Starts `bash --norc --noprofile -i` and waits for its first prompt; nullptr (with a test
 /// failure recorded) when the prompt does not come.

@@ -6,13 +6,17 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "e2e/answers.h"
 #include "e2e/game_installation.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
+#include "questions/summary.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -35,13 +39,17 @@ Walk operator+(Walk first, const Walk& second) {
   return first;
 }
 
-/// Answers each question in turn after checking the row it is asked on. A question asked in
-/// between that the walk does not name makes the next wait fail, so the walk is the whole list.
+/// Answers each question in turn after checking the row it is asked on. The walk is the whole
+/// list: a question asked in its place that it does not name fails at once, named.
 ::testing::AssertionResult Ask(PtySession& session, const Walk& walk) {
   for (const Asked& question : walk) {
-    if (!session.WaitForPrompt(question.prompt)) {
-      return ::testing::AssertionFailure() << "no prompt \"" << question.prompt << "\"\n"
-                                           << session.Screen().Dump();
+    const int shown = walk::NextPrompt(session);
+    if (shown != walk::FlowPosition(question.prompt)) {
+      return ::testing::AssertionFailure()
+             << (shown < 0 ? std::string("no question")
+                           : "\"" + std::string(prompts::kDefaultWalk[shown].prompt) + "\"")
+             << " asked in place of \"" << question.prompt << "\"\n"
+             << session.Screen().Dump();
     }
     const int row = session.Screen().Cursor().row;
     if (row != question.row) {
@@ -80,29 +88,39 @@ struct Summary {
   std::map<int, std::string> right;
 };
 
+/// The further switches' block of the summary table (the right column from row 11): each line that
+/// shows when none of them was asked, a yes/no line with `yesNo` behind its label.
+std::map<int, std::string> SwitchBlock(const std::string& yesNo) {
+  std::map<int, std::string> block;
+  for (const SummaryLine& line : SummaryLines()) {
+    if (line.column != kSummaryRightColumn || line.row < 11 || !line.shows(GameSettings{})) {
+      continue;
+    }
+    const std::string label(line.label);
+    block[line.row] = line.form == SummaryForm::Label   ? label
+                      : line.form == SummaryForm::YesNo ? label + " " + yesNo
+                                                        : label + " ---";
+  }
+  return block;
+}
+
 /// The summary of a first pass through a normal level warp with every answer by default.
 Summary FirstPassNormalSummary() {
-  return {{{3, "Levelwarp           : JA"},
-           {4, "Startlevel          : 1 "},
-           {5, "Schwierigkeitsgrad  : 1 "},
-           {6, "Monster ausschalten : NEIN"},
-           {7, "Respawning Monsters : JA"},
-           {8, "Schnelle Monster    : JA"},
-           {9, "Deathmatch          : ---"},
-           {10, "Respawning Items    : ---"},
-           {11, "Levelzeitbegrenzung : ---"},
-           {12, "Levelzeit           : ---"},
-           {13, "Savegame            : ---"},
-           {15, "Keine Demo Spielen."}},
-          {{3, "Spielart            : NORMAL"},
-           {11, "Turbofaktor         : ---"},
-           {12, "Joystick aus        : ---"},
-           {13, "Maus aus            : ---"},
-           {14, "Sound aus           : ---"},
-           {15, "Musik aus           : ---"},
-           {16, "Effekte aus         : ---"},
-           {17, "Demo aufnehmen      : ---"},
-           {18, "WAD-Datei zuladen   : ---"}}};
+  Summary summary = {{{3, "Levelwarp           : JA"},
+                      {4, "Startlevel          : 1 "},
+                      {5, "Schwierigkeitsgrad  : 1 "},
+                      {6, "Monster ausschalten : NEIN"},
+                      {7, "Respawning Monsters : JA"},
+                      {8, "Schnelle Monster    : JA"},
+                      {9, "Deathmatch          : ---"},
+                      {10, "Respawning Items    : ---"},
+                      {11, "Levelzeitbegrenzung : ---"},
+                      {12, "Levelzeit           : ---"},
+                      {13, "Savegame            : ---"},
+                      {15, "Keine Demo Spielen."}},
+                     {{3, "Spielart            : NORMAL"}}};
+  summary.right.merge(SwitchBlock("---"));
+  return summary;
 }
 
 Summary WithDeathmatch(Summary summary) {
@@ -114,12 +132,7 @@ Summary WithDeathmatch(Summary summary) {
 }
 
 Summary WithSwitchesAnsweredNo(Summary summary) {
-  for (int row = 12; row <= 16; ++row) {
-    std::string& line = summary.right[row];
-    line.replace(line.size() - 3, 3, "NEIN");
-  }
-  summary.right[17] = "Demo aufnehmen      : NEIN";
-  summary.right[18] = "WAD-Datei zuladen   : NEIN";
+  for (const auto& [row, line] : SwitchBlock("NEIN")) summary.right[row] = line;
   return summary;
 }
 
@@ -128,10 +141,11 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-/// Rows 2 to 22 must be exactly the summary's lines, each column where it belongs and nothing
-/// else; the confirmation waits on row 23.
+/// Walks on to the confirmation by the default walk; then rows 2 to 22 must be exactly the
+/// summary's lines, each column where it belongs and nothing else, and the confirmation waits on
+/// row 23.
 void ExpectSummary(PtySession& session, const Summary& summary) {
-  ASSERT_TRUE(session.WaitForPrompt(kConfirmation)) << session.Screen().Dump();
+  ASSERT_TRUE(WalkTo(session, kConfirmation));
   const VirtualTerminal& screen = session.Screen();
   EXPECT_EQ(screen.Cursor().row, 23) << screen.Dump();
   for (int row = 2; row <= 22; ++row) {
@@ -183,13 +197,18 @@ GameTypeCase LinkedGameCase(const char* name, const Walk& start,
   return {name, start + kLevelAndMonsters + kDeathmatchQuestions + kNoFurtherSwitches, summary};
 }
 
-// The further switches answered with empty lines: each question one row below the one before,
-// the turbo question taking the row of the question that opened the screen.
+// The further switches answered with empty lines, in the default walk's order (prompts.h): each
+// question one row below the one before, the turbo question taking the row of the question that
+// opened the screen; a follow-up, asked after a yes only, is not asked.
 GameTypeCase NormalWithFurtherSwitchesCase() {
-  const Walk switches = {{kOtherSwitches, 3, "J"}, {kTurbo, 3, ""},      {kJoystick, 4, ""},
-                         {kMouse, 5, ""},          {kSound, 6, ""},      {kMusic, 7, ""},
-                         {kEffects, 8, ""},        {kRecordDemo, 9, ""}, {kLoadWad, 10, ""},
-                         {kChatMacros, 11, ""}};
+  const std::set<std::string_view> followUps = {kTurboFactor, kDemoName, kDemoSize, kWadName};
+  Walk switches = {{kOtherSwitches, 3, "J"}};
+  const WalkStep* step = std::begin(kDefaultWalk);
+  while (step->prompt != std::string_view(kOtherSwitches)) ++step;
+  int row = 3;
+  for (++step; step->prompt != std::string_view(kConfirmation); ++step) {
+    if (!followUps.contains(step->prompt)) switches.push_back({step->prompt, row++, ""});
+  }
   return {"NormalWithFurtherSwitches", kNormalStart + kLevelAndMonsters + switches,
           WithSwitchesAnsweredNo(FirstPassNormalSummary())};
 }
@@ -225,8 +244,7 @@ TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
                                      {kDemoName, 9, "aufnahme"},
                                      {kDemoSize, 10, ""},
                                      {kLoadWad, 11, "J"},
-                                     {kWadName, 11, "extra"},
-                                     {kChatMacros, 12, ""}}));
+                                     {kWadName, 11, "extra"}}));
   Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
   summary.right[17] = "Demo aufnehmen      : JA";
   summary.right[18] = "Demoname            : AUFNAHME";
@@ -236,11 +254,9 @@ TEST_F(QuestionnaireE2eTest, DemoRecordingMovesTheWadLinesForTheRestOfTheRun) {
   ExpectSummary(*session, summary);
   session->TypeLine("n");
 
-  ASSERT_TRUE(Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
-                                Walk{{kRecordDemo, 9, ""},
-                                     {kLoadWad, 10, "J"},
-                                     {kWadName, 10, "zwei"},
-                                     {kChatMacros, 11, ""}}));
+  ASSERT_TRUE(
+      Ask(*session, kNormalStart + kLevelAndMonsters + switchesBeforeTheDemo +
+                        Walk{{kRecordDemo, 9, ""}, {kLoadWad, 10, "J"}, {kWadName, 10, "zwei"}}));
   summary.right[17] = "Demo aufnehmen      : NEIN";
   summary.right.erase(18);
   summary.right.erase(19);
@@ -264,7 +280,6 @@ TEST_F(QuestionnaireE2eTest, StringControlsAndAltKeysLeaveNoTraceInAnAnswer) {
   EXPECT_EQ(session->Screen().TrimmedRow(10), std::string(kWadName) + "MAPS")
       << session->Screen().Dump();
   session->TypeLine("");
-  ASSERT_TRUE(Ask(*session, {{kChatMacros, 11, ""}}));
   Summary summary = WithSwitchesAnsweredNo(FirstPassNormalSummary());
   summary.right[18] = "WAD-Datei zuladen   : JA";
   summary.right[19] = "WAD-Datei           : MAPS";

@@ -39,12 +39,12 @@ TEST_P(ScratchDirectoryE2eTest, PrivateDirectoryIsInTmpdirOnlyWhereOthersCannotS
   GameInstallation installation;
   const fs::path bin = installation.Root() / "start-bin";
   const fs::path tmpdir = installation.Root() / "tmp";
-  const fs::path noted = installation.Root() / "dosbox.txt";
+  // In the game directory: DOSBox's sandbox lets it write nowhere else of the test's.
+  const fs::path noted = installation.GameDir() / "dosbox.txt";
   fs::create_directories(bin);
   fs::create_symlink(TORVELIN_START_BINARY, bin / "DOOM2");
-  std::ofstream(bin / "dosbox") << "#!/bin/sh\n{ printf '%s\\n' \"$@\"; echo TMPDIR:; ls -A "
-                                   "\"$TMPDIR\"; } > '"
-                                << noted.string() << "'\n";
+  std::ofstream(bin / "dosbox") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << noted.string()
+                                << "'\n";
   fs::permissions(bin / "dosbox", fs::perms(0755));
   fs::copy_file(fs::path(TORVELIN_DOS_STAND_INS_DIR) / "DOOM2.EXE",
                 installation.GameDir() / "DOOM2.EXE", fs::copy_options::overwrite_existing);
@@ -60,25 +60,19 @@ TEST_P(ScratchDirectoryE2eTest, PrivateDirectoryIsInTmpdirOnlyWhereOthersCannotS
   PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
   ASSERT_EQ(session.WaitForExit(kEngineTimeout), 0) << session.Screen().Dump();
 
-  // The private directory as its files are named to DOSBox, and what TMPDIR held meanwhile.
+  // The private directory as its files are named to DOSBox.
   std::istringstream lines(FileContent(noted));
   fs::path privateDir;
-  std::vector<std::string> inTmpdir;
-  bool listing = false;
   for (std::string line; std::getline(lines, line);) {
-    if (listing) {
-      inTmpdir.push_back(line);
-    } else if (line == "TMPDIR:") {
-      listing = true;
-    } else if (const std::size_t at = line.find("/torvelin-start-");
-               at != std::string::npos && privateDir.empty()) {
+    if (const std::size_t at = line.find("/torvelin-start-");
+        at != std::string::npos && privateDir.empty()) {
       privateDir = line.substr(0, line.find('/', at + 1));
     }
   }
   ASSERT_FALSE(privateDir.empty()) << FileContent(noted);
   EXPECT_EQ(privateDir.parent_path(), c.taken ? tmpdir : fs::path("/tmp"));
-  EXPECT_EQ(inTmpdir.size(), c.taken ? 1u : 0u) << FileContent(noted);
   EXPECT_FALSE(fs::exists(privateDir)) << "the private directory stays behind";
+  EXPECT_TRUE(fs::is_empty(tmpdir)) << fs::directory_iterator(tmpdir)->path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScratchDirectoryE2eTest,

@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 const std::string kPrompt = "E2E$ ";
 const std::string kOverflow = "Tastaturpufferüberlauf. Bitte geben sie folgendes ein :";
 const std::string kStarting = "Starte ein normales DOOM2-Spiel...";
+const std::string kRefused =
+    "torvelin: Die Übergabe nennt keinen Befehl des Spiels; nichts wird ausgeführt.";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -334,6 +336,31 @@ TEST_P(ShellHandoverE2eTest, CtrlCAtTheFirstQuestionLeavesNoHandoverFile) {
   EXPECT_EQ(fixture.Ran(), "");
 }
 
+// An unconfigured copy started with a command-line tail asks for the game directory and then
+// restarts itself with the tail through the function: "torvelin /?" shows the help notice in
+// the program's own directory.
+TEST_P(ShellHandoverE2eTest, TheRestartAfterTheDirectorySetupKeepsTheCommandTail) {
+  ShellFixture fixture;
+  GameInstallation& installation = fixture.installation;
+  BlockValues block = installation.DefaultBlock();
+  block.gameDir = "c:\\spiele\\doom2\\";
+  installation.InstallProgram(block);
+  ASSERT_TRUE(fixture.StartShell(GetParam(), true, true));
+  PtySession& shell = *fixture.shell;
+  const VirtualTerminal& screen = shell.Screen();
+
+  // Quoted: "/?" is a pattern to the shells.
+  shell.TypeLine("torvelin '/?'");
+  ASSERT_TRUE(shell.WaitForPrompt("Bitte geben Sie das DOOM2-Verzeichnis ein : ")) << screen.Dump();
+  shell.Type(installation.GameDir().string() + "\r");
+  ASSERT_TRUE(shell.WaitForScreenContaining("In dieser Version ist noch keine Hilfe vorgesehen."))
+      << screen.Dump();
+  ASSERT_TRUE(shell.WaitForPrompt(kPrompt)) << screen.Dump();
+  EXPECT_EQ(ShellDirectory(shell), fs::canonical(installation.LauncherDir()));
+  EXPECT_FALSE(EverShowedRowContaining(screen, kRefused)) << screen.Dump();
+  EXPECT_FALSE(EverShowedRowContaining(screen, kOverflow)) << screen.Dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, ShellHandoverE2eTest, ::testing::Values(kBash, kDash, kZsh, kFish),
                          [](const ::testing::TestParamInfo<ShellCase>& info) {
                            return std::string(info.param.name);
@@ -399,14 +426,11 @@ TEST(RestartE2eTest, ACopyStartedByItsPathRestartsItself) {
 // What the function does with its hand-over file, met without a prompt: a stand-in takes the
 // program's place and writes the records the test gives.
 
-constexpr char kRefused[] =
-    "torvelin: Die Übergabe nennt keinen Befehl des Spiels; nichts wird ausgeführt.";
-
 /// A stand-in for the program first on PATH: on its first run it writes `Records()` into the
-/// hand-over file it is given; each run notes "torvelin". With `Pause()` present it then names
-/// the hand-over file in `Marker()` and waits for a line on the terminal: the moment between the
-/// program's write and its end, when another user may swap the file. Stand-ins for the game
-/// commands note where and with what they ran.
+/// hand-over file it is given; each run notes "torvelin" and its arguments. With `Pause()` present
+/// it then names the hand-over file in `Marker()` and waits for a line on the terminal: the moment
+/// between the program's write and its end, when another user may swap the file. Stand-ins for the
+/// game commands note where and with what they ran.
 class HandoverFileFixture {
  public:
   HandoverFileFixture() : root_(fs::canonical(directory_.Path())) {
@@ -417,7 +441,7 @@ class HandoverFileFixture {
     const std::string ran = Quoted(Ran().string());
     std::string program =
         "grep -qx torvelin " + ran + " || cat " + Quoted(Records()) + " > \"$TORVELIN_HANDOVER\"\n";
-    program += "echo torvelin >> " + ran + "\n";
+    program += "printf '%s\\n' \"torvelin${*:+ $*}\" >> " + ran + "\n";
     program += "if [ -e " + Quoted(Pause()) + " ]; then\n";
     program += "  printf '%s' \"$TORVELIN_HANDOVER\" > " + Quoted(Marker()) + "\n";
     program += "  read -r _\n";
@@ -506,6 +530,14 @@ TEST_P(HandoverFileE2eTest, OnlyTheGameCommandsAndTheOwnRestartRun) {
        "SERSETUP|{root}|@NET.RSP\nstatus=0 dir={root}\n"},
       {"GameWithoutArguments", "\nrun\nIPXSETUP\n", "IPXSETUP|{root}|\nstatus=0 dir={root}\n"},
       {"OwnRestart", "{game}\nrestart\n{root}/bin/torvelin\n", "torvelin\nstatus=0 dir={game}\n"},
+      {"OwnRestartWithItsTail", "{game}\nrestart\n{root}/bin/torvelin\n/?\n",
+       "torvelin /?\nstatus=0 dir={game}\n"},
+      {"OwnRestartWithFiveCharactersOfTail", "\nrestart\n{root}/bin/torvelin\n-HELP\n",
+       "torvelin -HELP\nstatus=0 dir={root}\n"},
+      {"OwnRestartWithATailOfThreeWords", "\nrestart\n{root}/bin/torvelin\nA\nB\nC\n",
+       "torvelin A B C\nstatus=0 dir={root}\n"},
+      {"RestartWithALongerTail", "\nrestart\n{root}/bin/torvelin\n-HELPS\n", ""},
+      {"RestartWithMoreWordsThanTheTailHolds", "\nrestart\n{root}/bin/torvelin\nA\nB\nC\nD\n", ""},
       {"OnlyTheDirectory", "{game}\n\n", "status=0 dir={game}\n"},
       {"AnotherCommand", "{game}\nrun\ntouch\n{root}/pwned\n", ""},
       {"ResponseFileOutsideTheDirectory", "\nrun\nDOOM2\n\\0100../SET\n", ""},

@@ -369,5 +369,143 @@ TEST(StartupOddDirectoryE2eTest, DirectStartRunsTheGameInsideSuchADirectory) {
   EXPECT_TRUE(installation.ReadGameFile("SET").has_value());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The user's cursor shape: the program asks the terminal for it at the start and gives exactly
+// that back at the end; a terminal that does not answer gets the reset of its entry (xterm's:
+// a steady block). The answers never reach a question: the first one stands empty.
+
+struct CursorShapeCase {
+  const char* name;
+  const char* userShape;  // DECSCUSR set before the start
+  bool answers;
+  bool helpSwitch;  // "/?" ends at once, before any key is read
+  CursorLook atTheEnd;
+};
+
+void PrintTo(const CursorShapeCase& shapeCase, std::ostream* out) {
+  *out << shapeCase.name;
+}
+
+class CursorShapeE2eTest : public StartupE2eTest,
+                           public ::testing::WithParamInterface<CursorShapeCase> {};
+
+TEST_P(CursorShapeE2eTest, TheShapeTheTerminalReportsIsTheOneGivenBack) {
+  const CursorShapeCase& c = GetParam();
+  SessionOptions options;
+  options.answerTerminalQueries = c.answers;
+  options.terminalSetup = c.userShape;
+  auto session = installation.Start(
+      c.helpSwitch ? std::vector<std::string>{"/?"} : std::vector<std::string>{}, options);
+  const VirtualTerminal& screen = session->Screen();
+  if (c.helpSwitch) {
+    EXPECT_EQ(session->WaitForExit(), 0) << screen.Dump();
+  } else {
+    ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << screen.Dump();
+    // The program shapes the cursor while it runs.
+    EXPECT_NE(screen.Look(), c.atTheEnd);
+    session->Type("x");
+    ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt + "x")) << screen.Dump();
+    session->Type("\x03");
+    ASSERT_TRUE(session->WaitForExit().has_value()) << screen.Dump();
+  }
+  EXPECT_EQ(screen.Look(), c.atTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CursorShapeE2eTest,
+    ::testing::Values(
+        CursorShapeCase{
+            "SteadyUnderline", "\x1b[4 q", true, false, {CursorLook::Shape::kUnderline, false}},
+        CursorShapeCase{"BlinkingBar", "\x1b[5 q", true, false, {CursorLook::Shape::kBar, true}},
+        CursorShapeCase{
+            "BlinkingBlockAfterTheHelp", "\x1b[1 q", true, true, {CursorLook::Shape::kBlock, true}},
+        CursorShapeCase{"NoAnswerGetsTheEntrysReset",
+                        "\x1b[1 q",
+                        false,
+                        false,
+                        {CursorLook::Shape::kBlock, false}}),
+    [](const ::testing::TestParamInfo<CursorShapeCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A window of 80 x 24, the size most terminals open with, is asked to grow to 80 x 25; where it
+// does, the program goes on, where it does not, it says how to get the 25 rows.
+TEST_F(StartupE2eTest, ATerminalOfTwentyFourRowsIsAskedToGrow) {
+  for (bool grows : {true, false}) {
+    SCOPED_TRACE(grows ? "grows" : "stays");
+    SessionOptions options;
+    options.rows = 24;
+    options.growOnRequest = grows;
+    auto session = installation.Start({}, options);
+    const VirtualTerminal& screen = session->Screen();
+    if (grows) {
+      ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << screen.Dump();
+      EXPECT_EQ(screen.RowText(25), kQuestionFooter);
+    } else {
+      EXPECT_EQ(session->WaitForExit(), 1) << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(1),
+                "torvelin: Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen, es hat 80 x 24.")
+          << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(2).rfind("Vergrößern Sie das Fenster auf 25 Zeilen", 0), 0u)
+          << screen.Dump();
+    }
+    EXPECT_NE(screen.Received().find("\x1b[8;25;80t"), std::string::npos);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The locale's character set: a terminal in a Latin-1 locale gets the umlauts as Latin-1 bytes
+// and its typed Latin-1 bytes are read; the C locale and C.UTF-8 get UTF-8 as always. The
+// Latin-1 locale is made for the test (localedef from the `locales` package, into LOCPATH).
+
+class LocaleE2eTest : public StartupE2eTest {
+ protected:
+  void SetUp() override {
+    PtySession make({"localedef", "-i", "de_DE", "-f", "ISO-8859-1",
+                     (locales.Path() / "de_DE.ISO-8859-1").string()});
+    ASSERT_EQ(make.WaitForExit(Timeout{30000}), 0) << "no Latin-1 locale (the locales package)\n"
+                                                   << make.Screen().Dump();
+  }
+
+  SessionOptions InLocale(const std::string& name) const {
+    SessionOptions options;
+    options.environment = {{"LANG", name}, {"LOCPATH", locales.Path().string()}};
+    options.unset = {"LC_CTYPE", "LC_MESSAGES"};
+    return options;
+  }
+
+  TemporaryDirectory locales;
+};
+
+TEST_F(LocaleE2eTest, ScreensGoOutInTheLocalesCharacterSet) {
+  const struct {
+    const char* locale;
+    std::string footer;  // of the colour editor, as bytes
+  } cases[] = {
+      {"de_DE.ISO-8859-1", "RETURN = Best\xe4tigen    Pfeiltasten f\xfcr Farbauswahl"},
+      {"C", "RETURN = Best\xc3\xa4tigen    Pfeiltasten f\xc3\xbcr Farbauswahl"},
+      {"C.UTF-8", "RETURN = Best\xc3\xa4tigen    Pfeiltasten f\xc3\xbcr Farbauswahl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    auto session = installation.Start({"-cs"}, InLocale(c.locale));
+    ASSERT_TRUE(session->WaitUntil([&] {
+      return session->Screen().Received().find("Farbauswahl") != std::string::npos;
+    })) << session->Screen().Dump();
+    EXPECT_NE(session->Screen().Received().find(c.footer), std::string::npos)
+        << ::testing::PrintToString(session->Screen().Received());
+  }
+}
+
+TEST_F(LocaleE2eTest, ALatin1ByteTypedIsReadAsItsCharacter) {
+  auto session = installation.Start({}, InLocale("de_DE.ISO-8859-1"));
+  ASSERT_TRUE(session->WaitForPrompt(kGameTypePrompt)) << session->Screen().Dump();
+  const std::size_t before = session->Screen().Received().size();
+  session->Type("\xe4");  // ä, echoed as the answer's first character
+  EXPECT_TRUE(session->WaitUntil([&] {
+    return session->Screen().Received().find('\xe4', before) != std::string::npos;
+  })) << ::testing::PrintToString(session->Screen().Received().substr(before));
+}
+
 }  // namespace
 }  // namespace torvelin::e2e

@@ -156,10 +156,12 @@ VirtualTerminal::~VirtualTerminal() {
 void VirtualTerminal::Feed(std::string_view bytes) {
   received_ += bytes;
   // Pieces end before every escape sequence and after every line feed, so that a text drawn and
-  // cleared again within one burst is still seen in the history.
+  // cleared again within one burst is still seen in the history; never before the ST that ends
+  // a string control, which libvterm takes only together with its string.
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const bool pieceEnds = (bytes[i] == '\x1b' && i > start) || bytes[i] == '\n';
+    const bool terminator = i + 1 < bytes.size() && bytes[i + 1] == '\\';
+    const bool pieceEnds = (bytes[i] == '\x1b' && i > start && !terminator) || bytes[i] == '\n';
     if (!pieceEnds) continue;
     const std::size_t end = bytes[i] == '\n' ? i + 1 : i;
     vterm_input_write(impl_->vt, bytes.data() + start, end - start);

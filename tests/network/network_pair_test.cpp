@@ -1,6 +1,7 @@
 // Pairs of DOSBox instances, and of a source port, on 127.0.0.1, set up from SET and the partner
 // answers by the game start's network settings: DOS stand-ins exchange bytes over the serial
-// cable (through the IRQ the driver would use) and over IPX; the engines meet as two players.
+// cable (through the IRQ the driver would use) and over IPX; the engines meet as two players,
+// and as four in one IPX game.
 
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -16,9 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "gamestart/engines.h"
+#include "gamestart/game_switches.h"
+#include "gamestart/messages.h"
 #include "gamestart/network_game.h"
 #include "gamestart/partner_question.h"
+#include "gamestart/source_port_road.h"
+#include "gamestart/waiting_side.h"
 #include "network/network_process.h"
+#include "platform/process/host_machine_addresses.h"
 #include "serial_duel.h"
 
 namespace torvelin::network_test {
@@ -315,6 +323,15 @@ void PrintTo(const EngineCase& c, std::ostream* out) {
 
 class EnginePair : public testing::TestWithParam<EngineCase> {};
 
+int EntriesStartingWith(const fs::path& directory, const std::string& prefix) {
+  int entries = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    entries += entry.path().filename().string().starts_with(prefix) ? 1 : 0;
+  }
+  return entries;
+}
+
 bool LogHolds(const fs::path& log, const std::string& text) {
   return ReadFile(log).find(text) != std::string::npos;
 }
@@ -384,8 +401,24 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
                                       << ReadFile(connectingLog);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  connecting->Kill();
-  waiting->Kill();
+  if (c.throughProgram) {
+    // The waiting side named where the partner finds it: this machine's addresses.
+    const std::string line = gamestart::messages::WaitingForPartner(
+        static_cast<std::uint16_t>(port),
+        gamestart::PartnerAddresses(HostMachineAddresses().Addresses()));
+    EXPECT_TRUE(LogHolds(waitingLog, line + "\n")) << line << "\n" << ReadFile(waitingLog);
+  }
+  // The game start's private directories lie in each side's own TMPDIR, and go with it even
+  // though both sides are killed before they could remove them.
+  const std::vector<fs::path> tmpdirs = {waiting->Tmpdir(), connecting->Tmpdir()};
+  if (c.throughProgram) {
+    for (const fs::path& tmpdir : tmpdirs) {
+      EXPECT_EQ(EntriesStartingWith(tmpdir, "torvelin-start-"), 1) << tmpdir;
+    }
+  }
+  connecting.reset();
+  waiting.reset();
+  for (const fs::path& tmpdir : tmpdirs) EXPECT_FALSE(fs::exists(tmpdir)) << tmpdir;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -400,6 +433,183 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"ipx_through_ipxsetup", GameRole::IpxSetup,
                    "-NODES 2 \r\n-PORT 5000 \r\n-WARP 1 \r\n", true}),
     [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
+
+// Four players in one IPX game of a source port: the waiting side and three that join it, each
+// engine started with the arguments the source port's road gives its row, and through IPXSETUP
+// with the typed answers, the engine chosen by TORVELIN_ENGINE (the three joining sides ask the
+// waiting one first).
+struct FourCase {
+  std::string name;
+  std::string engine;  // the row's program
+  std::string path;
+  bool throughProgram;
+};
+
+void PrintTo(const FourCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FourPlayers : public testing::TestWithParam<FourCase> {};
+
+std::unique_ptr<ChildProcess> StartRowsEngine(const FourCase& c, const Side& side,
+                                              const NetworkGame& game, const Partner& partner) {
+  const gamestart::Engine* row = gamestart::EngineNamed(c.engine);
+  if (row == nullptr) throw std::runtime_error("no row for " + c.engine);
+  gamestart::GameSwitches switches =
+      gamestart::ReadGameSwitches(gamestart::SplitResponseWords(ReadFile(side.gameDir() / "SET")));
+  const std::vector<std::string> words =
+      gamestart::EngineSwitchWords(*row, switches, [](const std::string& name) { return name; });
+  gamestart::SourcePortStart start;
+  start.row = row;
+  start.engine = c.path;
+  start.iwad = TORVELIN_FREEDOOM_IWAD;
+  start.saveDirectory = side.gameDir().string();
+  start.networkArguments = gamestart::SourcePortNetworkArguments(game, partner);
+  if (row->form == gamestart::SwitchForm::kResponseFile) {
+    WriteFile(side.root / "switches", gamestart::SwitchesFileContent(words));
+    start.switches = {"@" + (side.root / "switches").string()};
+  } else {
+    start.switches = words;
+  }
+  std::vector<std::string> argv = {"/usr/bin/stdbuf", "-oL"};
+  for (const std::string& argument : gamestart::SourcePortArguments(start)) {
+    argv.push_back(argument);
+  }
+  return std::make_unique<ChildProcess>(argv, side.gameDir(), side.environment(),
+                                        side.root / "run.log");
+}
+
+// The player number an engine's log names, "player 3 of 4"; 0 before it does.
+int PlayerOfFour(const fs::path& log) {
+  const std::string text = ReadFile(log);
+  const std::size_t at = text.find(" of 4");
+  if (at == std::string::npos || at < 8 || text.compare(at - 8, 7, "player ") != 0) return 0;
+  return text[at - 1] - '0';
+}
+
+TEST_P(FourPlayers, TheWaitingSideAndThreeJoiningOnesMeetInOneGame) {
+  const FourCase& c = GetParam();
+  const std::string set = "-NODES 4 \r\n-PORT 5000 \r\n-WARP 1 \r\n-NOSOUND\r\n";
+  ScratchDirectory scratch;
+  NetworkGame game =
+      gamestart::ReadNetworkGame(GameRole::IpxSetup, gamestart::SplitResponseWords(set));
+  ASSERT_EQ(game.refusal, "");
+  const int port = FreePort();
+  fs::path bin = scratch.Path() / "bin";
+  if (c.throughProgram) {
+    fs::create_directories(bin);
+    fs::create_symlink(TORVELIN_GAMESTART, bin / "IPXSETUP");
+    WriteFile(bin / c.engine, "#!/bin/sh\nexec /usr/bin/stdbuf -oL " + c.path + " \"$@\"\n");
+    fs::permissions(bin / c.engine, fs::perms::owner_all);
+  }
+  auto start = [&](const Side& side, const std::string& answer) {
+    if (!c.throughProgram) return StartRowsEngine(c, side, game, Answer(answer));
+    WriteFile(side.gameDir() / "DOOM2.EXE", "no DOS program");
+    WriteFile(side.root / "answer.txt", answer + "\n");
+    std::vector<std::string> environment = side.environment();
+    environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+    // The player's choice of engine: the stand-in that gives the engine's output by lines.
+    environment.push_back("TORVELIN_ENGINE=" + (bin / c.engine).string());
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{(bin / "IPXSETUP").string(), "@SET"}, side.gameDir(), environment,
+        side.root / "run.log", side.root / "answer.txt");
+  };
+
+  std::vector<Side> sides;
+  for (const char* name : {"waits", "joins1", "joins2", "joins3"}) {
+    sides.push_back(MakeSide(scratch.Path(), name, set));
+  }
+  std::vector<std::unique_ptr<ChildProcess>> players;
+  players.push_back(start(sides[0], ":" + std::to_string(port)));
+  ASSERT_TRUE(WaitForPort(port, Transport::Udp, *players[0], Clock::now() + kStartLimit))
+      << "the hosting engine did not take up UDP port " << port << ":\n"
+      << ReadFile(sides[0].root / "run.log");
+  for (std::size_t i = 1; i < sides.size(); ++i) {
+    players.push_back(start(sides[i], "127.0.0.1:" + std::to_string(port)));
+  }
+
+  auto logs = [&] {
+    std::string all;
+    for (const Side& side : sides) all += side.name + ":\n" + ReadFile(side.root / "run.log");
+    return all;
+  };
+  const auto deadline = Clock::now() + kRunLimit;
+  for (;;) {
+    std::vector<int> numbers;
+    for (const Side& side : sides) numbers.push_back(PlayerOfFour(side.root / "run.log"));
+    std::vector<int> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == std::vector<int>{1, 2, 3, 4}) {
+      EXPECT_EQ(numbers.front(), 1) << "the waiting side is not the first player:\n" << logs();
+      break;
+    }
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      ASSERT_TRUE(players[i]->Running()) << sides[i].name << " ended:\n" << logs();
+    }
+    ASSERT_LT(Clock::now(), deadline) << "timeout: no game of four players within 60 s\n" << logs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (auto& player : players) player->Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, FourPlayers,
+    testing::Values(
+        FourCase{"chocolate_doom", "chocolate-doom", TORVELIN_SOURCE_PORT, false},
+        FourCase{"crispy_doom", "crispy-doom", TORVELIN_CRISPY_DOOM, false},
+        FourCase{"woof", "woof", TORVELIN_WOOF, false},
+        FourCase{"chocolate_doom_through_ipxsetup", "chocolate-doom", TORVELIN_SOURCE_PORT, true},
+        FourCase{"crispy_doom_through_ipxsetup", "crispy-doom", TORVELIN_CRISPY_DOOM, true},
+        FourCase{"woof_through_ipxsetup", "woof", TORVELIN_WOOF, true}),
+    [](const testing::TestParamInfo<FourCase>& info) { return info.param.name; });
+
+// A joining side whose partner nobody waits for: the game start asks the address the way its
+// program would meet the partner, says so in German within seconds and asks again; DOSBox or the
+// engine (stand-ins that leave a mark when started) is never started.
+TEST(NobodyWaits, TheJoiningSideSaysSoWithinTenSecondsAndStartsNothing) {
+  struct Case {
+    std::string name;
+    std::string program;
+    std::string set;
+    std::string dosGame;  // DOOM2.EXE: an MZ one takes DOSBox's road
+  };
+  const Case cases[] = {
+      {"dosbox_cable", "SERSETUP", duel::kSerialResponseFile, "MZ stand-in, never run"},
+      {"dosbox_ipx", "IPXSETUP", "-NODES 2 \r\n", "MZ stand-in, never run"},
+      {"engine_cable", "SERSETUP", duel::kSerialResponseFile, "no DOS program"},
+      {"engine_ipx", "IPXSETUP", "-NODES 4 \r\n", "no DOS program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    fs::path bin = scratch.Path() / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(TORVELIN_GAMESTART, bin / c.program);
+    for (const char* program : {"dosbox", "chocolate-doom"}) {
+      WriteFile(bin / program,
+                "#!/bin/sh\necho started > \"" + (scratch.Path() / program).string() + "\"\n");
+      fs::permissions(bin / program, fs::perms::owner_all);
+    }
+    Side joins = MakeSide(scratch.Path(), "joins", c.set);
+    WriteFile(joins.gameDir() / "DOOM2.EXE", c.dosGame);
+    WriteFile(joins.gameDir() / (c.program + ".EXE"), "MZ driver, never run");
+    WriteFile(joins.root / "answer.txt", "127.0.0.1:" + std::to_string(FreePort()) + "\n");
+    std::vector<std::string> environment = joins.environment();
+    environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+
+    const Clock::time_point start = Clock::now();
+    ChildProcess joining({(bin / c.program).string(), "@SET"}, joins.gameDir(), environment,
+                         joins.root / "run.log", joins.root / "answer.txt");
+    ASSERT_TRUE(joining.WaitUntil(start + std::chrono::seconds(10)))
+        << "timeout: still running after 10 s:\n"
+        << ReadFile(joins.root / "run.log");
+    const std::string log = ReadFile(joins.root / "run.log");
+    EXPECT_NE(log.find("wartet niemand: keine Antwort in 3 Sekunden"), std::string::npos) << log;
+    EXPECT_NE(log.find("Keine Antwort auf die Frage nach dem Partner"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(scratch.Path() / "dosbox")) << log;
+    EXPECT_FALSE(fs::exists(scratch.Path() / "chocolate-doom")) << log;
+  }
+}
 
 }  // namespace
 }  // namespace torvelin::network_test

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -70,6 +72,14 @@ bool PortInTable(const std::string& table, int port, const std::string& state) {
   return false;
 }
 
+// A fresh directory under the tests' own TMPDIR (or /tmp), named `prefix` and six characters.
+std::filesystem::path MadeTemporaryDirectory(const std::string& prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!mkdtemp(pattern.data())) Fail("mkdtemp");
+  return pattern;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
@@ -77,13 +87,23 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& environment,
                            const std::filesystem::path& log, const std::filesystem::path& input) {
   std::vector<std::string> arguments = argv;
+  tmpdir_ = MadeTemporaryDirectory("torvelin-child-");
   // The given variables replace the inherited ones of the same name (HOME, PATH).
-  std::vector<std::string> variables = environment;
+  std::vector<std::string> given = environment;
+  std::erase_if(given, [](const std::string& variable) { return variable.starts_with("TMPDIR="); });
+  given.push_back("TMPDIR=" + tmpdir_.string());
+  if (std::none_of(given.begin(), given.end(), [](const std::string& variable) {
+        return variable.starts_with("TORVELIN_ENGINE=");
+      })) {
+    given.push_back("TORVELIN_ENGINE=chocolate-doom");
+  }
+  std::vector<std::string> variables = given;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view inherited(*entry);
     std::string_view name = inherited.substr(0, inherited.find('=') + 1);
-    bool replaced = std::any_of(environment.begin(), environment.end(),
-                                [&](const std::string& given) { return given.starts_with(name); });
+    bool replaced = std::any_of(given.begin(), given.end(), [&](const std::string& variable) {
+      return variable.starts_with(name);
+    });
     if (!replaced) variables.emplace_back(inherited);
   }
   std::vector<char*> argvPointers = Pointers(arguments);
@@ -93,24 +113,37 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   std::string directoryPath = directory.string();
 
   pid_ = fork();
-  if (pid_ < 0) Fail("fork");
+  if (pid_ < 0) {
+    std::filesystem::remove_all(tmpdir_);
+    Fail("fork");
+  }
   if (pid_ == 0) {
     setpgid(0, 0);
-    int in = open(inputPath.c_str(), O_RDONLY);
     int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(directoryPath.c_str()) != 0) _exit(126);
-    if (!alternative_.UseInThisProcess()) _exit(124);
+    // Why the child could not be set up goes into its log, or where the test's own output goes.
+    auto fail = [&](const std::string& step, int status) {
+      const std::string message = "network test: " + step + ": " + std::strerror(errno) + "\n";
+      [[maybe_unused]] ssize_t ignored =
+          write(out >= 0 ? out : STDERR_FILENO, message.data(), message.size());
+      _exit(status);
+    };
+    if (out < 0) fail("open " + logPath, 126);
+    int in = open(inputPath.c_str(), O_RDONLY);
+    if (in < 0) fail("open " + inputPath, 126);
+    if (chdir(directoryPath.c_str()) != 0) fail("chdir " + directoryPath, 126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
     execve(argvPointers[0], argvPointers.data(), envPointers.data());
-    _exit(127);
+    fail(std::string("exec ") + argvPointers[0], 127);
   }
   setpgid(pid_, pid_);
 }
 
 ChildProcess::~ChildProcess() {
   Kill();
+  std::error_code ignored;
+  std::filesystem::remove_all(tmpdir_, ignored);
 }
 
 bool ChildProcess::Running() {
@@ -165,12 +198,7 @@ bool WaitForPort(int port, Transport transport, ChildProcess& owner, Clock::time
   }
 }
 
-ScratchDirectory::ScratchDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/torvelin-network-XXXXXX";
-  if (!mkdtemp(pattern.data())) Fail("mkdtemp");
-  path_ = pattern;
-}
+ScratchDirectory::ScratchDirectory() : path_(MadeTemporaryDirectory("torvelin-network-")) {}
 
 ScratchDirectory::~ScratchDirectory() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "doom_alternative.h"
-
 namespace torvelin::network_test {
 
 using Clock = std::chrono::steady_clock;
 
 /// A started program, its output in a log file. Killed by its pid (and its process group) when
-/// it is destroyed before it ended.
+/// it is destroyed before it ended. It has a TMPDIR of its own, removed with the object, so that
+/// what it leaves there (a scratch directory of a program killed before it could remove it) goes
+/// too.
 class ChildProcess {
  public:
   /// Starts `argv` in `directory` with `environment` added to the tests' own, standard input
-  /// from `input` (a file; empty: /dev/null), standard output and error into `log`.
+  /// from `input` (a file; empty: /dev/null), standard output and error into `log`. A TMPDIR in
+  /// `environment` is ignored. The game start plays chocolate-doom (TORVELIN_ENGINE) unless
+  /// `environment` chooses another engine, whatever the machine's `doom` alternative names. A
+  /// child that cannot be set up writes why into `log`.
   ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& directory,
                const std::vector<std::string>& environment, const std::filesystem::path& log,
                const std::filesystem::path& input = {});
@@ -35,10 +38,11 @@ class ChildProcess {
   bool Succeeded() const;
   void Kill();
   pid_t Pid() const { return pid_; }
+  /// The program's TMPDIR.
+  const std::filesystem::path& Tmpdir() const { return tmpdir_; }
 
  private:
-  // The engine the game start takes, whatever the machine's `doom` alternative names.
-  test_support::DoomAlternative alternative_{"chocolate-doom"};
+  std::filesystem::path tmpdir_;
   pid_t pid_ = -1;
   bool ended_ = false;
   bool killed_ = false;

@@ -71,6 +71,11 @@ class DosFiles {
   /// does not grow with the file. Throws FileError.
   virtual void ReplacePart(const std::string& path, std::uint64_t position,
                            const std::string& bytes, ReadOnlyFile readOnly) = 0;
+  /// Makes the file `path` (or replaces it, as Replace does) as a copy of `source` with its
+  /// permissions, in which `bytes` stand from 1-based `position` on. The directories above
+  /// `path` are made where missing, for the user alone. Throws FileError.
+  virtual void CopyWithPart(const std::string& source, const std::string& path,
+                            std::uint64_t position, const std::string& bytes) = 0;
   /// The whole content of a file that others may have placed (a shared game directory): a link
   /// is followed only where the link rule of Replace allows it, the file is opened without
   /// waiting (a pipe or a device never blocks) and must be a regular file of at most
@@ -82,12 +87,11 @@ class DosFiles {
     }
     return content;
   }
-  /// The names of the symbolic links in `directory` that the link rule would not follow: in a
-  /// directory others may write, the links that belong neither to the user, nor to root, nor to
-  /// the directory's owner. Empty where others cannot write the directory. Throws FileError.
-  virtual std::vector<std::string> PlantedLinks(const std::string& directory) {
+  /// Whether users other than the owner may write `directory` (group or world write
+  /// permission), so that others may have placed what it holds. Never throws.
+  virtual bool OthersMayWrite(const std::string& directory) {
     static_cast<void>(directory);
-    return {};
+    return false;
   }
   /// The path under which the host keeps the file that `path` names (UTF-8, relative when
   /// `path` is), for handing to another program. A store without host paths gives `path`.

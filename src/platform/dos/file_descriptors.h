@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/dos_files.h"
+#include "platform/error_reason.h"
 
 namespace torvelin::file_descriptors {
 
@@ -44,7 +44,7 @@ class Fd {
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  throw FileError(shown, std::strerror(error));
+  throw FileError(shown, ErrorReason(error));
 }
 
 inline bool WriteAll(int fd, std::string_view content) {
@@ -65,8 +65,8 @@ inline int ReadAt(int fd, std::uint64_t position, std::string& bytes) {
   std::size_t done = 0;
   const std::size_t count = bytes.size();
   while (done < count && position - 1 <= static_cast<std::uint64_t>(LLONG_MAX) - done) {
-    ssize_t got = ::pread(fd, bytes.data() + done, count - done,
-                          static_cast<off_t>(position - 1 + done));
+    ssize_t got =
+        ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(position - 1 + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -124,14 +124,19 @@ bool EndsWithExe(std::string_view name) {
   return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".exe");
 }
 
-/// Opens an existing file for reading; a directory is refused as DOS refuses it.
+/// Opens an existing file for reading; a directory is refused as DOS refuses it. Opened without
+/// waiting and then looked at: a pipe or a device swapped in after a check (a planted one in a
+/// shared game directory) is refused, never read or waited for.
 int OpenForReading(const HostFiles& files, const std::string& dosPath) {
   std::string host = files.HostPath(dosPath);
   if (host.empty()) ThrowFileError(Utf8FromCp437(dosPath), ENOENT);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) ThrowFileError(host, errno);
   struct stat status;
-  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  int error = ::fstat(fd, &status) != 0  ? errno
+              : S_ISDIR(status.st_mode)  ? EISDIR
+              : !S_ISREG(status.st_mode) ? EINVAL
+                                         : 0;
   if (error != 0) {
     ::close(fd);
     ThrowFileError(host, error);
@@ -227,13 +232,13 @@ std::optional<std::uint32_t> FatAttributes(const std::string& hostPath) {
 
 /// Whether a symbolic link found in `directory` may be followed for writing: only where others
 /// cannot have planted it. In a directory that others may write (group or world, sticky or
-/// not), the link must belong to the writer, to root or to the directory's owner. This is the
-/// kernel's protection of links in shared directories, also for links in group-writable ones.
+/// not), the link must belong to the writer or to root; the directory's owner is trusted no
+/// more than any other member, for it may be the one who plants links there.
 bool MayFollowLink(const std::string& directory, const struct stat& link) {
   struct stat status;
   if (::stat(directory.c_str(), &status) != 0) return false;
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-  return link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == status.st_uid;
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 /// The absolute host path that `host` names with every symbolic link on the way resolved, each
@@ -537,25 +542,16 @@ std::string HostFiles::ReadUntrusted(const std::string& path, std::size_t maxByt
   return content;
 }
 
-std::vector<std::string> HostFiles::PlantedLinks(const std::string& directory) {
-  std::string host = HostPath(directory);
-  if (host.empty()) Fail(directory, ENOENT);
+bool HostFiles::OthersMayWrite(const std::string& directory) {
+  const std::string host = HostPath(directory);
   struct stat status;
-  if (::stat(host.c_str(), &status) != 0) ThrowFileError(host, errno);
-  std::vector<std::string> planted;
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return planted;
-  for (const std::string& name : SortedEntries(host)) {
-    struct stat link;
-    if (::lstat(Join(host, name).c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        !MayFollowLink(host, link)) {
-      planted.push_back(name);
-    }
-  }
-  return planted;
+  return !host.empty() && ::stat(host.c_str(), &status) == 0 &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
-                            const std::function<bool(int fd)>& fill) const {
+                            const std::function<bool(int fd)>& fill,
+                            std::optional<mode_t> newMode) const {
   std::string host = HostPath(path);
   if (host.empty()) Fail(path, ENOENT);
   if (host.back() == '/') Fail(path, EISDIR);  // names a directory, not a file
@@ -599,7 +595,7 @@ void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
   };
 
   if (!fill(fd.get())) failWith(errno);
-  mode_t mode = NewFileMode();
+  mode_t mode = newMode.value_or(NewFileMode());
   if (exists) {
     // The owner first: changing it clears set-user-ID bits that the mode then restores. Only
     // root may give the file away; anyone else keeps at least the old group where they are a
@@ -643,16 +639,40 @@ void HostFiles::Replace(const std::string& path, const std::string& content,
 
 void HostFiles::ReplacePart(const std::string& path, std::uint64_t position,
                             const std::string& bytes, ReadOnlyFile readOnly) {
-  Fd from(OpenForReading(*this, path));
+  ReplaceFromCopy(path, path, position, bytes, readOnly, false);
+}
+
+void HostFiles::CopyWithPart(const std::string& source, const std::string& path,
+                             std::uint64_t position, const std::string& bytes) {
+  const std::string host = HostPath(path);
+  if (host.empty()) Fail(path, ENOENT);
+  // The directories above, made one by one from the top for the user alone.
+  for (std::size_t slash = host.find('/', 1); slash != std::string::npos;
+       slash = host.find('/', slash + 1)) {
+    if (::mkdir(host.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) Fail(path, errno);
+  }
+  ReplaceFromCopy(source, path, position, bytes, ReadOnlyFile::kReplaced, true);
+}
+
+void HostFiles::ReplaceFromCopy(const std::string& source, const std::string& path,
+                                std::uint64_t position, const std::string& bytes,
+                                ReadOnlyFile readOnly, bool sourceMode) {
+  Fd from(OpenForReading(*this, source));
   struct stat status;
-  if (::fstat(from.get(), &status) != 0) Fail(path, errno);
+  if (::fstat(from.get(), &status) != 0) Fail(source, errno);
   const auto length = static_cast<std::uint64_t>(status.st_size);
   if (position == 0 || position - 1 > length || bytes.size() > length - (position - 1)) {
     Fail(path, EINVAL);
   }
-  ReplaceWith(path, readOnly, [&](int to) {
-    return CopyFile(from.get(), to, length) && WriteAllAt(to, bytes, position - 1);
-  });
+  std::optional<mode_t> mode;
+  // A new copy keeps the source's permissions, its execute bits too, less the umask's others.
+  if (sourceMode) mode = (status.st_mode & 0777) & (NewFileMode() | 0111);
+  ReplaceWith(
+      path, readOnly,
+      [&](int to) {
+        return CopyFile(from.get(), to, length) && WriteAllAt(to, bytes, position - 1);
+      },
+      mode);
 }
 
 }  // namespace torvelin

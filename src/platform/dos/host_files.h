@@ -1,6 +1,8 @@
 #pragma once
 /// DOS file services on the host's POSIX file system.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,19 +31,21 @@ class HostFiles : public DosFiles {
   std::vector<std::string> ReadLines(const std::string& path) override;
   std::uint64_t Length(const std::string& path) override;
   std::string ReadUntrusted(const std::string& path, std::size_t maxBytes) override;
-  std::vector<std::string> PlantedLinks(const std::string& directory) override;
+  bool OthersMayWrite(const std::string& directory) override;
   /// With ReadOnlyFile::kRefused, refuses a file without the owner's write permission (the DOS
   /// read-only attribute) or that the user may not write. An existing file keeps its
   /// permissions (kReplaced adds the owner's write permission), its owner where the writer is
   /// root, and its group where the writer may set it; a new file gets 0666 less the umask. A
   /// symbolic link stays and the file it names gets the content, but a link in a directory that
-  /// others may write is followed only when it belongs to the writer, to root or to the
-  /// directory's owner: otherwise the write is refused (EACCES).
+  /// others may write is followed only when it belongs to the writer or to root: otherwise
+  /// the write is refused (EACCES).
   void Replace(const std::string& path, const std::string& content, ReadOnlyFile readOnly) override;
   /// As Replace; copies in the kernel (copy_file_range) where the file system can, else
   /// through a buffer.
   void ReplacePart(const std::string& path, std::uint64_t position, const std::string& bytes,
                    ReadOnlyFile readOnly) override;
+  void CopyWithPart(const std::string& source, const std::string& path, std::uint64_t position,
+                    const std::string& bytes) override;
 
   /// The host path (UTF-8) that a DOS path text names, below the root where one is given:
   /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when
@@ -67,9 +71,13 @@ class HostFiles : public DosFiles {
   [[noreturn]] void Fail(const std::string& dosPath, int error) const;
   std::string Resolved(const std::string& start, const std::vector<std::string>& names) const;
   /// Replaces the file at `path` with a new file beside it that `fill` writes (false with
-  /// errno set on failure), then renamed into place.
+  /// errno set on failure), then renamed into place. A new file gets `newMode` where given.
   void ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
-                   const std::function<bool(int fd)>& fill) const;
+                   const std::function<bool(int fd)>& fill,
+                   std::optional<mode_t> newMode = std::nullopt) const;
+  /// Copies `source` into the file `path` with `bytes` from 1-based `position` on.
+  void ReplaceFromCopy(const std::string& source, const std::string& path, std::uint64_t position,
+                       const std::string& bytes, ReadOnlyFile readOnly, bool sourceMode);
 
   std::optional<std::string> root_;  // when set, every path lies below it
   std::string current_;              // the current directory below root_, "" for root_ itself

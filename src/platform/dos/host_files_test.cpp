@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -284,33 +283,33 @@ TEST_F(HostFilesTest, FailuresNameTheFileAndTheReason) {
   };
   // The file is named as it is on this host: separators, the spelling found, the ".EXE" rule.
   std::string missing = dir + "\\FEHLT.CFG";
-  std::string notFound = dir + "/FEHLT.CFG: " + std::strerror(ENOENT);
+  // The system's reason in German words, one it has none for by its number.
+  const std::string kNotFound = "Datei oder Verzeichnis nicht gefunden";
+  std::string notFound = dir + "/FEHLT.CFG: " + kNotFound;
   EXPECT_EQ(message([&] { files.ReadAll(missing); }), notFound);
   try {
     files.ReadAll(missing);
   } catch (const FileError& error) {
     EXPECT_EQ(error.File(), dir + "/FEHLT.CFG");
-    EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
+    EXPECT_EQ(error.Reason(), kNotFound);
   }
   EXPECT_EQ(message([&] { files.ReadLines(missing); }), notFound);
   EXPECT_EQ(message([&] { files.ReadBytes(missing, 1, 4); }), notFound);
   EXPECT_EQ(message([&] { files.Length(missing); }), notFound);
-  std::string isDir = dir + "/SAVE: " + std::strerror(EISDIR);
+  std::string isDir = dir + "/SAVE: Ist ein Verzeichnis";
   EXPECT_EQ(message([&] { files.ReadAll(dir + "/save"); }), isDir);
   EXPECT_EQ(message([&] { files.Length(dir + "/save"); }), isDir);
   EXPECT_EQ(message([&] { files.Replace(dir + "\\save", "x", ReadOnlyFile::kRefused); }), isDir);
   Write("torvelin", "program", 0755);
   EXPECT_EQ(message([&] { files.ReadBytes(dir + "/TORVELIN.EXE", 0, 1); }),
-            dir + "/torvelin: " + std::strerror(EINVAL));
+            dir + "/torvelin: Systemfehler " + std::to_string(EINVAL));
   // A path that names nothing here is shown as given.
-  EXPECT_EQ(message([&] { files.ReadAll("C:\\DOOM2\\SET"); }),
-            std::string("C:\\DOOM2\\SET: ") + std::strerror(ENOENT));
+  EXPECT_EQ(message([&] { files.ReadAll("C:\\DOOM2\\SET"); }), "C:\\DOOM2\\SET: " + kNotFound);
   // The DOS path is reported in the host's characters.
-  EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }),
-            std::string("Ärger.cfg: ") + std::strerror(ENOENT));
+  EXPECT_EQ(message([&] { files.ReadAll(Cp437("Ärger.cfg")); }), "Ärger.cfg: " + kNotFound);
   // Control characters would act on the terminal that shows the message.
   EXPECT_EQ(message([&] { files.ReadAll("x\x1b]0;t\x07\x1b[2J\x7f.cfg"); }),
-            std::string("x?]0;t??[2J?.cfg: ") + std::strerror(ENOENT));
+            "x?]0;t??[2J?.cfg: " + kNotFound);
 }
 
 TEST_F(HostFilesTest, ReplaceCreatesAMissingFileUnderTheNameGiven) {
@@ -386,7 +385,7 @@ TEST_F(HostFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
     files.Replace(dir + "/default.cfg", std::string(100000, 'x'), ReadOnlyFile::kRefused);
   } catch (const FileError& error) {
     threw = true;
-    EXPECT_NE(std::string(error.what()).find(std::strerror(EFBIG)), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("Die Datei ist zu groß"), std::string::npos);
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous);
@@ -524,8 +523,8 @@ TEST_F(HostFilesTest, ReplaceKeepsTheOldGroupWhereTheWriterMaySetIt) {
 }
 
 // A link planted in a directory that others may write would make the user overwrite a file of
-// their own elsewhere. Such a link is followed only where the writer, root or the directory's
-// owner made it.
+// their own elsewhere. Such a link is followed only where the writer or root made it; the
+// directory's owner may be the one who planted it.
 TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) {
   testing::TestUsers users;
   if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
@@ -550,7 +549,7 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
       {"a planted directory link", 01777, 0, other.uid, true, false},
       {"sticky, world-writable, by the user", 01777, 0, user.uid, false, true},
       {"group-writable, by root", 0775, 0, 0, false, true},
-      {"group-writable, by the directory's owner", 0775, other.uid, other.uid, false, true},
+      {"group-writable, by the directory's owner", 02775, other.uid, other.uid, false, false},
       {"the other's directory no one else may write", 0755, other.uid, other.uid, false, true},
   };
   for (const auto& c : cases) {
@@ -565,28 +564,21 @@ TEST_F(HostFilesTest, ALinkInADirectoryOthersMayWriteIsFollowedOnlyWhenTrusted) 
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : users.Shared()), 0);
     const std::string path = c.directoryLink ? game + "/doom2/notes" : game + "/SET";
 
-    // Reading a file others may have placed, and starting a game there, keep the same rule.
+    // Reading a file others may have placed keeps the same rule.
     int read = users.RunAs(user, [&] {
       try {
         return files.ReadUntrusted(path, 100) == "mine" ? 0 : 2;
       } catch (const FileError& error) {
-        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+        return std::string(error.what()).ends_with("Keine Berechtigung") ? 1 : 2;
       }
     });
     EXPECT_EQ(read, c.followed ? 0 : 1) << c.label;
-    const std::vector<std::string> linkName{c.directoryLink ? "doom2" : "SET"};
-    int planted = users.RunAs(user, [&] {
-      const std::vector<std::string> found = files.PlantedLinks(game);
-      return found.empty() ? 0 : found == linkName ? 1 : 2;
-    });
-    EXPECT_EQ(planted, c.followed ? 0 : 1) << c.label;
-
     int result = users.RunAs(user, [&] {
       try {
         files.Replace(path, "SET content", ReadOnlyFile::kReplaced);
         return 0;
       } catch (const FileError& error) {
-        return std::string(error.what()).ends_with(std::strerror(EACCES)) ? 1 : 2;
+        return std::string(error.what()).ends_with("Keine Berechtigung") ? 1 : 2;
       }
     });
     EXPECT_EQ(result, c.followed ? 0 : 1) << c.label;
@@ -625,6 +617,12 @@ TEST_F(HostFilesTest, ReadUntrustedTakesOnlyRegularFilesWithinTheirBound) {
     }
   }
   EXPECT_THROW(files.ReadUntrusted(dir + "/missing", 10), FileError);
+  // The other reads refuse them too, at once: a pipe swapped in for DOOM2.EXE after a look.
+  for (const std::string& path : {dir + "/PIPE", std::string("/dev/zero")}) {
+    EXPECT_THROW(files.ReadBytes(path, 1, 2), FileError) << path;
+    EXPECT_THROW(files.ReadAll(path), FileError) << path;
+    EXPECT_THROW(files.Length(path), FileError) << path;
+  }
 }
 
 TEST_F(HostFilesTest, ReplacePartCopiesTheFileWithTheBytesInPlace) {
@@ -655,6 +653,20 @@ TEST_F(HostFilesTest, ReplacePartOutsideTheFileOrOfAReadOnlyFileChangesNothing) 
   EXPECT_EQ(Read("torvelin"), "012345abcd");
   EXPECT_EQ(Read("readonly"), "0123456789");
   EXPECT_EQ(Names(), (std::vector<std::string>{"readonly", "torvelin"}));
+}
+
+TEST_F(HostFilesTest, CopyWithPartMakesTheDirectoriesAndKeepsTheSourceExecutable) {
+  Write("torvelin", "0123456789", 0755);
+  const mode_t mask = ::umask(022);
+  files.CopyWithPart(dir + "/torvelin", dir + "/data/torvelin/torvelin-2.34", 3, "ab");
+  ::umask(mask);
+  EXPECT_EQ(Read("torvelin"), "0123456789") << "the source stays";
+  EXPECT_EQ(Read("data/torvelin/torvelin-2.34"), "01ab456789");
+  EXPECT_EQ(Mode("data/torvelin/torvelin-2.34"), 0755u);
+  EXPECT_EQ(Mode("data/torvelin"), 0700u) << "the directories made are the user's alone";
+  EXPECT_EQ(Names("data/torvelin"), std::vector<std::string>{"torvelin-2.34"});
+  EXPECT_THROW(files.CopyWithPart(dir + "/torvelin", dir + "/data/c", 10, "ab"), FileError);
+  EXPECT_FALSE(fs::exists(dir + "/data/c"));
 }
 
 TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {

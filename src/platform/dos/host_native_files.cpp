@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/file_descriptors.h"
@@ -23,7 +25,59 @@ namespace {
 using file_descriptors::Fd;
 using file_descriptors::WriteAll;
 
+/// Entries made by name relative to the directory's descriptor (openat, symlinkat), never by a
+/// path that could be steered elsewhere.
+class HostNativeDirectory : public NativeDirectory {
+ public:
+  HostNativeDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool Create(const std::string& name, const std::string& content) override {
+    // O_EXCL fails on any existing name, a symbolic link included, so nothing there is followed.
+    Fd fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                   0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) return false;
+      Fail(Entry(name), errno);
+    }
+    if (!WriteAll(fd.get(), content)) Fail(Entry(name), errno);
+    return true;
+  }
+  bool Link(const std::string& target, const std::string& name) override {
+    if (::symlinkat(target.c_str(), fd_.get(), name.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    Fail(Entry(name), errno);
+  }
+
+ private:
+  std::string Entry(const std::string& name) const {
+    return (path_ == "/" ? "" : path_) + "/" + name;
+  }
+  Fd fd_;
+  std::string path_;
+};
+
 }  // namespace
+
+std::unique_ptr<NativeDirectory> HostNativeFiles::OpenDirectory(const std::string& path,
+                                                                bool make) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) Fail(path, EINVAL);
+  const std::string name = path.substr(slash + 1);
+  const std::string parentPath = slash == 0 ? "/" : path.substr(0, slash);
+  if (name.empty()) {  // the root directory
+    Fd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0 || make) Fail(path, make ? EEXIST : errno);
+    return std::make_unique<HostNativeDirectory>(::dup(root.get()), path);
+  }
+  Fd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (parent.get() < 0) Fail(parentPath, errno);
+  if (make && ::mkdirat(parent.get(), name.c_str(), 0777) != 0) Fail(path, errno);
+  // The directory just made is opened by its name in the parent held, and a link swapped in for
+  // it is not followed; an existing one may be the user's own link to a directory.
+  const int fd = ::openat(parent.get(), name.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | (make ? O_NOFOLLOW : 0));
+  if (fd < 0) Fail(path, errno);
+  return std::make_unique<HostNativeDirectory>(fd, path);
+}
 
 NativeFiles::Kind HostNativeFiles::KindOf(const std::string& path) {
   struct stat status;

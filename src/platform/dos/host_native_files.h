@@ -10,6 +10,7 @@ class HostNativeFiles : public NativeFiles {
   Kind KindOf(const std::string& path) override;
   std::vector<std::string> Names(const std::string& directory) override;
   void MakeDirectory(const std::string& path) override;
+  std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) override;
   bool Create(const std::string& path, const std::string& content) override;
   bool Link(const std::string& target, const std::string& link) override;
   std::optional<std::uint64_t> Length(const std::string& path) override;

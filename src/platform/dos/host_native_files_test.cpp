@@ -47,6 +47,31 @@ TEST(HostNativeFilesTest, NewFilesAndLinksNeverTouchWhatIsThere) {
   EXPECT_THROW(files.Names(dir.Path("missing")), FileError);
 }
 
+// A directory just made, renamed away and replaced by a link to another one: what is made
+// through the descriptor lands in the directory made, never behind the link.
+TEST(HostNativeFilesTest, EntriesMadeThroughAnOpenedDirectoryFollowItWhereverItGoes) {
+  testing::TemporaryDirectory dir{"native"};
+  dir.Write("outside/x", "");
+  HostNativeFiles files;
+  const auto made = files.OpenDirectory(dir.Path("doom2"), true);
+  fs::rename(dir.Path("doom2"), dir.Path("away"));
+  fs::create_symlink(dir.Path("outside"), dir.Path("doom2"));
+  EXPECT_TRUE(made->Create("DEFAULT.CFG", "cfg"));
+  EXPECT_TRUE(made->Link("/usr/share/games/doom/freedoom2.wad", "DOOM2.WAD"));
+  EXPECT_FALSE(made->Create("DEFAULT.CFG", "again"));
+  EXPECT_EQ(dir.Read("away/DEFAULT.CFG"), "cfg");
+  EXPECT_TRUE(fs::is_symlink(dir.Path("away/DOOM2.WAD")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("outside")), fs::directory_iterator()),
+            1);
+
+  // A link in place of the directory to be made, and a parent that is missing, fail; an
+  // existing directory reached through the user's own link is opened.
+  EXPECT_THROW(files.OpenDirectory(dir.Path("doom2"), true), FileError);
+  EXPECT_THROW(files.OpenDirectory(dir.Path("missing/doom2"), true), FileError);
+  EXPECT_TRUE(files.OpenDirectory(dir.Path("doom2"), false)->Create("SET", ""));
+  EXPECT_TRUE(fs::exists(dir.Path("outside/SET")));
+}
+
 TEST(HostNativeFilesTest, KindsLengthsAndDirectories) {
   testing::TemporaryDirectory dir{"native"};
   dir.Write("wad", "IWAD1234");

@@ -4,11 +4,22 @@
 /// Abstract so it can be faked in memory.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace torvelin {
+
+/// A directory held open for making entries in it: what is made lands in that directory, also
+/// when its name has been swapped for another directory or a link since it was opened.
+class NativeDirectory {
+ public:
+  virtual ~NativeDirectory() = default;
+  /// As NativeFiles::Create and NativeFiles::Link for the entry `name` of the directory.
+  virtual bool Create(const std::string& name, const std::string& content) = 0;
+  virtual bool Link(const std::string& target, const std::string& name) = 0;
+};
 
 class NativeFiles {
  public:
@@ -22,6 +33,10 @@ class NativeFiles {
   /// Makes the directory `path`, whose parent must exist. Throws FileError, also when the name
   /// exists.
   virtual void MakeDirectory(const std::string& path) = 0;
+  /// Opens the directory `path` (absolute). With `make`, makes it first in its parent, which
+  /// must exist, fails when the name exists, and follows no link put in its place since.
+  /// Throws FileError.
+  virtual std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) = 0;
   /// Creates the new file `path` holding `content`, with the permissions 0666 less the umask.
   /// False, and nothing changed, when the name exists (a symbolic link too, wherever it points).
   /// Throws FileError for any other failure.

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/dos/dos_files.h"
+#include "platform/error_reason.h"
 
 namespace torvelin {
 
@@ -19,7 +19,7 @@ std::optional<std::string> HostEnvironment::Variable(const std::string& name) {
 
 std::string HostEnvironment::CurrentDirectory() {
   std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
-  if (!path) throw FileError(std::string("current directory: ") + std::strerror(errno));
+  if (!path) throw FileError(std::string("current directory: ") + ErrorReason(errno));
   return path.get();
 }
 

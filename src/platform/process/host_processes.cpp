@@ -1,16 +1,22 @@
 #include "platform/process/host_processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <thread>
 
+#include "platform/error_reason.h"
+#include "platform/process/host_sandbox.h"
 #include "platform/program_end.h"
 
 extern char** environ;
@@ -47,12 +53,17 @@ class InterruptsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-/// The program being waited for, for the forwarding handler.
+/// The program being waited for, for the forwarding handler, and whether an end signal was
+/// passed on to it.
 volatile sig_atomic_t runningChild = 0;
+volatile sig_atomic_t endPassedOn = 0;
 
 void ForwardToChild(int signal) {
   const pid_t child = runningChild;
-  if (child > 0) ::kill(child, signal);
+  if (child > 0) {
+    ::kill(child, signal);
+    endPassedOn = 1;
+  }
 }
 
 sigset_t EndSignals() {
@@ -74,6 +85,7 @@ class EndSignalsForwarded {
   }
   void Forward(pid_t child) {
     runningChild = child;
+    endPassedOn = 0;
     struct sigaction forward {};
     forward.sa_handler = ForwardToChild;
     sigemptyset(&forward.sa_mask);
@@ -102,6 +114,9 @@ class EndSignalsForwarded {
   bool forwarding_ = false;
 };
 
+/// How long a program has to end after an end signal was passed on to it, before SIGKILL.
+constexpr std::chrono::seconds kEndGrace{3};
+
 /// The signal the program gets when this process ends first, even by SIGKILL: the one this
 /// process passes on at its own end, so the engine ends the same way either way.
 constexpr int kParentDeathSignal = SIGTERM;
@@ -112,7 +127,7 @@ class ExecReport {
  public:
   ExecReport() {
     if (::pipe2(ends_, O_CLOEXEC) != 0) {
-      throw ProcessError(std::string("pipe: ") + std::strerror(errno));
+      throw ProcessError(std::string("pipe: ") + ErrorReason(errno));
     }
   }
   ~ExecReport() {
@@ -144,8 +159,9 @@ class ExecReport {
 
 /// The child's side of the start, between fork and exec (async-signal-safe calls only): it ends
 /// with this process, gets the default handling of the interrupts and the end signals and no
-/// blocked signal, then becomes the program.
-[[noreturn]] void BecomeProgram(char* const* argv, pid_t parent, const ExecReport& report) {
+/// blocked signal, enters its directory and its sandbox, then becomes the program.
+[[noreturn]] void BecomeProgram(char* const* argv, pid_t parent, const char* directory,
+                                const LandlockRuleset* sandbox, const ExecReport& report) {
   // Had this process ended before the request took hold, no signal would come: the child would
   // already belong to another parent.
   if (::prctl(PR_SET_PDEATHSIG, kParentDeathSignal) != 0 || ::getppid() != parent) {
@@ -158,6 +174,16 @@ class ExecReport {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (directory != nullptr && ::chdir(directory) != 0) {
+    report.Send(errno);
+    ::_exit(127);
+  }
+  if (sandbox != nullptr) {
+    if (const int error = sandbox->RestrictSelf(); error != 0) {
+      report.Send(error);
+      ::_exit(127);
+    }
+  }
   ::execve(argv[0], argv, environ);
   report.Send(errno);
   ::_exit(127);
@@ -203,32 +229,74 @@ std::optional<std::string> HostProgramFinder::Find(const std::string& name) {
   return std::nullopt;
 }
 
-int HostProcesses::Run(const std::vector<std::string>& argv) {
+int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& options) {
   if (argv.empty()) throw ProcessError("no program given");
   std::vector<char*> pointers;
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
+  std::optional<LandlockRuleset> sandbox;
+  if (options.sandbox) sandbox.emplace(*options.sandbox);
 
   InterruptsIgnored ignored;
   EndSignalsForwarded forwarded;
   ExecReport report;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) throw ProcessError(argv[0] + ": " + std::strerror(errno));
-  if (pid == 0) BecomeProgram(pointers.data(), parent, report);
+  if (pid < 0) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
+  if (pid == 0) {
+    BecomeProgram(pointers.data(), parent,
+                  options.directory.empty() ? nullptr : options.directory.c_str(),
+                  sandbox ? &*sandbox : nullptr, report);
+  }
   const int error = report.Receive();
   int status = 0;
-  auto wait = [&] {
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) throw ProcessError(argv[0] + ": " + std::strerror(errno));
+  bool reaped = false;
+  // Whether the program has ended; an end signal passed on to it interrupts the wait.
+  auto reap = [&](int flags) {
+    while (!reaped) {
+      const pid_t got = ::waitpid(pid, &status, flags);
+      if (got == pid) reaped = true;
+      if (got == 0) return false;
+      if (got < 0 && errno != EINTR) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
+      if (got < 0 && endPassedOn) return false;
     }
+    return true;
   };
   if (error != 0) {
-    wait();
-    throw ProcessError(argv[0] + ": " + std::strerror(error));
+    while (!reap(0)) {
+    }
+    throw ProcessError(argv[0] + ": " + ErrorReason(error));
   }
   forwarded.Forward(pid);
-  wait();
+  const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const sigset_t ends = EndSignals();
+  while (!reap(WNOHANG)) {
+    if (endPassedOn) {
+      // A program deaf to the end signal (or stuck in its own handler) is killed after a grace.
+      const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+      while (!reap(WNOHANG)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          ::kill(pid, SIGKILL);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      endPassedOn = 0;
+      continue;
+    }
+    // Waits for the program's end or an end signal. The signals come in only within ppoll, so
+    // one that arrives between the look above and the wait is not missed; without a pidfd (an
+    // old kernel) the wait looks again every 100 ms.
+    sigset_t outside;
+    ::sigprocmask(SIG_BLOCK, &ends, &outside);
+    if (!endPassedOn) {
+      pollfd end{ending, POLLIN, 0};
+      const timespec tick{0, 100'000'000};
+      ::ppoll(&end, 1, ending >= 0 ? nullptr : &tick, &outside);
+    }
+    ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+  }
+  if (ending >= 0) ::close(ending);
   if (WIFSIGNALED(status)) return kSignalStatus + WTERMSIG(status);
   return WEXITSTATUS(status);
 }

@@ -20,11 +20,13 @@ class HostProcesses : public Processes {
  public:
   std::optional<std::string> Find(const std::string& name) override;
   std::optional<std::string> Resolve(const std::string& link) override;
+  using Processes::Run;
   /// While the program runs, Ctrl-C and Ctrl-\ reach it (it shares the terminal's foreground)
   /// but not this process, which must outlive it to clean up, and a SIGTERM or SIGHUP sent to
-  /// this process is passed on to it; the program itself starts with the default handling of
-  /// all of them and no signal blocked.
-  int Run(const std::vector<std::string>& argv) override;
+  /// this process is passed on to it, followed by SIGKILL when the program has not ended a few
+  /// seconds later; the program itself starts with the default handling of all of them and no
+  /// signal blocked. The sandbox is Landlock's (host_sandbox.h).
+  int Run(const std::vector<std::string>& argv, const RunOptions& options) override;
 };
 
 /// Where Find looks for `name`, in order, given the value of PATH: each absolute directory of

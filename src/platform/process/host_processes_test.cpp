@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host_fixtures.h"
+#include "platform/process/host_sandbox.h"
 #include "platform/program_end.h"
 
 namespace torvelin {
@@ -106,6 +109,58 @@ TEST_F(HostProcessesRunTest, TerminationSentToThisProcessEndsTheProgramInstead) 
   struct sigaction after {};
   ::sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(HostProcessesRunTest, AProgramDeafToTerminationIsKilledAfterAGrace) {
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", "trap '' TERM; kill -TERM $PPID; exec sleep 30"}),
+            kSignalStatus + SIGKILL);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+}
+
+TEST_F(HostProcessesRunTest, ProgramRunsInTheDirectoryGiven) {
+  scratch.Write("inside/x", "");
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", "pwd > \"$0\"", scratch.Path("out")},
+                          {.directory = scratch.Path("inside"), .sandbox = {}}),
+            0);
+  EXPECT_EQ(scratch.Read("out"), scratch.Path("inside") + "\n");
+  EXPECT_THROW(processes.Run({"/bin/true"}, {.directory = scratch.Path("missing"), .sandbox = {}}),
+               ProcessError);
+}
+
+// A program in the sandbox, as a planted one would try it: reading and writing through links
+// to files outside (made before it started, in a subdirectory, and by the program itself) and
+// writing outside by name. It reaches nothing outside; inside, it works as before.
+TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
+  if (!HostSandbox().Available()) GTEST_SKIP() << "the kernel offers no Landlock";
+  namespace fs = std::filesystem;
+  scratch.Write("outside/secret", "the player's key\n");
+  scratch.Write("outside/rc", "the player's shell\n");
+  scratch.Write("game/SUB/x", "");
+  scratch.Write("readable/data", "may be read\n");
+  fs::create_symlink(scratch.Path("outside/secret"), scratch.Path("game/KEY"));
+  fs::create_symlink(scratch.Path("outside/rc"), scratch.Path("game/SUB/RC"));
+  SandboxRules rules;
+  rules.readable = {"/usr", "/bin", "/lib", "/lib64", "/etc", scratch.Path("readable")};
+  rules.writable = {scratch.Path("game")};
+  rules.devices = {"/dev"};
+  const std::string script =
+      "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo owned > MINE;"
+      "echo new > ../outside/new; cat ../readable/data > COPY; echo ok > OWN; cat OWN > OWN2;"
+      "echo to null > /dev/null && echo null >> OWN2; mkdir D && mv OWN2 D/OWN2;"
+      "echo x > ../readable/data; exit 3";
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", script},
+                          {.directory = scratch.Path("game"), .sandbox = rules}),
+            3);
+  EXPECT_EQ(scratch.Read("outside/secret"), "the player's key\n");
+  EXPECT_EQ(scratch.Read("outside/rc"), "the player's shell\n");
+  EXPECT_FALSE(fs::exists(scratch.Path("outside/new")));
+  EXPECT_EQ(scratch.Read("game/LEAK.TXT"), "");
+  EXPECT_EQ(scratch.Read("readable/data"), "may be read\n");
+  EXPECT_EQ(scratch.Read("game/COPY"), "may be read\n");
+  EXPECT_EQ(scratch.Read("game/D/OWN2"), "ok\nnull\n");
+  // The rules hold for that program alone.
+  EXPECT_EQ(processes.Run({"/bin/sh", "-c", "echo free > \"$0\"", scratch.Path("outside/new")}), 0);
 }
 
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {

@@ -9,18 +9,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/file_descriptors.h"
+#include "platform/error_reason.h"
 
 namespace torvelin {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw FileError(path + ": " + std::strerror(error));
+  throw FileError(path + ": " + ErrorReason(error));
 }
 
 }  // namespace

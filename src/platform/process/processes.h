@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/sandbox.h"
+
 namespace torvelin {
 
 /// A program that could not be started at all.
 class ProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+/// Where and how a program runs.
+struct RunOptions {
+  std::string directory;                // its working directory; empty: the current one
+  std::optional<SandboxRules> sandbox;  // nothing: not confined
 };
 
 /// Programs found by name or through links, without starting anything.
@@ -31,10 +39,11 @@ class ProgramFinder {
 
 class Processes : public ProgramFinder {
  public:
-  /// Starts `argv[0]` (a path) with `argv` and this process's environment in the current
-  /// directory, waits for its end and returns its exit status (128 + n for an end by signal n).
-  /// Throws ProcessError when it cannot be started.
-  virtual int Run(const std::vector<std::string>& argv) = 0;
+  /// Starts `argv[0]` (a path) with `argv` and this process's environment, in the directory and
+  /// the sandbox `options` give, waits for its end and returns its exit status (128 + n for an
+  /// end by signal n). Throws ProcessError when it cannot be started as asked.
+  virtual int Run(const std::vector<std::string>& argv, const RunOptions& options) = 0;
+  int Run(const std::vector<std::string>& argv) { return Run(argv, RunOptions{}); }
 };
 
 }  // namespace torvelin

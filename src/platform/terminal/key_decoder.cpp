@@ -76,6 +76,8 @@ struct Step {
   std::size_t length = 0;
   std::string key;
   KeyDecoder::Skip overlong = KeyDecoder::Skip::kNothing;
+  bool deviceAttributes = false;  // the bytes were the primary device attributes
+  bool controlString = false;     // the bytes began a device control string
 };
 
 Step Partial() {
@@ -142,6 +144,11 @@ Step DecodeCsi(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
   if (i >= bytes.size()) return Partial();
   if (!IsFinalByte(bytes[i])) return Step{false, i, {}};  // malformed: drop it, resume at bytes[i]
   std::size_t length = i + 1;
+  if (privateForm && parameters[0] == '?' && bytes[i] == 'c' && i == intermediatesStart) {
+    Step attributes{false, length, {}};
+    attributes.deviceAttributes = true;
+    return attributes;
+  }
   if (privateForm || i != intermediatesStart) return Step{false, length, {}};
 
   char final = bytes[i];
@@ -194,7 +201,7 @@ bool IsStringIntroducer(unsigned char c) {
 /// Alt+x as Esc x in one write); after Esc on its own (`apart`), or for a key that is not
 /// printable, Esc comes out and the byte is decoded on its own, so none is lost.
 Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes,
-                  bool final, bool apart) {
+                  bool final, bool apart, const CharacterSet& characters) {
   const KeyDecoder::Sequence* longest = nullptr;
   bool longerPossible = false;
   for (const auto& sequence : table) {
@@ -212,11 +219,16 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
   auto second = static_cast<unsigned char>(bytes[1]);
   if (second == '[') return DecodeCsi(table, bytes);
   if (second == 'O') return DecodeSs3(table, bytes);
-  if (IsStringIntroducer(second)) return Step{false, 2, {}, KeyDecoder::Skip::kString};
+  if (IsStringIntroducer(second)) {
+    Step string{false, 2, {}, KeyDecoder::Skip::kString};
+    string.controlString = second == 'P';
+    return string;
+  }
   if (second == '\\') return Step{false, 2, {}};  // a string terminator without its string
   if (!apart && second >= 0x20 && second < 0x7F) return Step{false, 2, AltKey(second)};
   if (!apart && second >= 0x80) {
     // Alt with a character beyond ASCII (an umlaut): no DOS key, but its bytes go with it.
+    if (!characters.IsUtf8()) return Step{false, 2, {}};
     Step character = DecodeCharacter(bytes.substr(1));
     if (character.partial) return character;
     return Step{false, 1 + character.length, {}};
@@ -225,11 +237,11 @@ Step DecodeEscape(const std::vector<KeyDecoder::Sequence>& table, std::string_vi
 }
 
 Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view bytes, bool final,
-               bool apart) {
+               bool apart, const CharacterSet& characters) {
   auto byte = static_cast<unsigned char>(bytes[0]);
   switch (byte) {
     case kEsc:
-      return DecodeEscape(table, bytes, final, apart);
+      return DecodeEscape(table, bytes, final, apart, characters);
     case '\r':
     case '\n':
       return Step{false, 1, std::string(1, keys::kEnter)};
@@ -239,12 +251,63 @@ Step DecodeOne(const std::vector<KeyDecoder::Sequence>& table, std::string_view 
     case 0:
       return Step{false, 1, {}};  // Ctrl+Space; a lone 0 would read as an extended key
     default:
+      if (byte >= 0x80 && !characters.IsUtf8()) {
+        const std::optional<std::uint8_t> code = characters.Typed(byte);
+        return Step{false, 1, code ? std::string(1, static_cast<char>(*code)) : std::string()};
+      }
       if (byte >= 0x80) return DecodeCharacter(bytes);
       return Step{false, 1, std::string(1, static_cast<char>(byte))};
   }
 }
 
 }  // namespace
+
+std::optional<int> CursorStyleOfReply(std::string_view body) {
+  const std::size_t reply = body.find("$r");
+  if (reply == std::string_view::npos || !body.ends_with(" q")) return std::nullopt;
+  const std::string_view digits = body.substr(reply + 2, body.size() - reply - 4);
+  int style = 0;
+  if (!digits.empty()) {
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), style);
+    if (error != std::errc() || stop != digits.data() + digits.size()) return std::nullopt;
+  }
+  if (style < 0 || style > 6) return std::nullopt;
+  return style;
+}
+
+std::string WithoutReplies(std::string_view bytes) {
+  std::string kept;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes.substr(i).starts_with("\x1bP")) {
+      std::size_t end = i + 2;
+      while (end < bytes.size()) {
+        if (bytes[end] == '\a') {
+          ++end;
+          break;
+        }
+        if (bytes[end] == kEsc) {
+          // ST ends it; any other Esc begins what follows a string cut short.
+          if (end + 1 < bytes.size() && bytes[end + 1] == '\\') end += 2;
+          break;
+        }
+        ++end;
+      }
+      i = end;
+      continue;
+    }
+    if (bytes.substr(i).starts_with("\x1b[?")) {
+      std::size_t end = i + 3;
+      while (end < bytes.size() && IsParameterByte(bytes[end])) ++end;
+      if (end == bytes.size() || bytes[end] == 'c') {
+        i = end == bytes.size() ? end : end + 1;
+        continue;
+      }
+    }
+    kept += bytes[i++];
+  }
+  return kept;
+}
 
 int EscDelayMilliseconds(const char* escDelay) {
   if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscDelayMilliseconds;
@@ -273,6 +336,7 @@ void KeyDecoder::Apart() {
 
 std::vector<std::string> KeyDecoder::Timeout() {
   skip_ = Skip::kNothing;  // nothing more came: what follows is a key of its own
+  controlString_.reset();
   std::vector<std::string> keys = Decode(true);
   skip_ = Skip::kNothing;
   return keys;
@@ -285,10 +349,22 @@ std::size_t KeyDecoder::SkipOverlong(std::string_view rest) {
     if (skip_ == Skip::kString) {
       // BEL ends the string; so does Esc, which is decoded again: Esc \ (ST) as nothing, any
       // other Esc as the start of what follows a string cut short.
-      if (c == '\a') skip_ = Skip::kNothing;
-      if (c == kEsc) {
+      if (c == '\a' || c == kEsc) {
         skip_ = Skip::kNothing;
-        return i;
+        if (controlString_) {
+          if (auto style = CursorStyleOfReply(*controlString_)) replies_.cursorStyle = style;
+          controlString_.reset();
+        }
+        if (c == kEsc) return i;
+        continue;
+      }
+      if (controlString_) {
+        // A reply is short; anything longer is no reply to look at.
+        if (controlString_->size() < kLongestSequence) {
+          *controlString_ += static_cast<char>(c);
+        } else {
+          controlString_.reset();
+        }
       }
       continue;
     }
@@ -314,7 +390,7 @@ std::vector<std::string> KeyDecoder::Decode(bool final) {
       rest.remove_prefix(SkipOverlong(rest));
       continue;
     }
-    Step step = DecodeOne(table_, rest, final, escApart_);
+    Step step = DecodeOne(table_, rest, final, escApart_, characters_);
     if (!step.partial) escApart_ = false;  // it spoke of the Esc just decoded
     if (step.partial) {
       if (!final) break;
@@ -322,6 +398,8 @@ std::vector<std::string> KeyDecoder::Decode(bool final) {
       step = Step{false, rest.size(), rest == "\x1b" ? std::string(1, keys::kEscape) : ""};
     }
     if (!step.key.empty()) keys.push_back(std::move(step.key));
+    if (step.deviceAttributes) replies_.deviceAttributes = true;
+    if (step.controlString) controlString_.emplace();
     skip_ = step.overlong;
     rest.remove_prefix(step.length);
   }

@@ -13,6 +13,11 @@
 /// the string controls (OSC, DCS, APC, PM, SOS: Esc ] P _ ^ X), up to BEL or ST (Esc \), a title
 /// or a terminal's reply pasted into an answer, say.
 ///
+/// Replies: what the terminal answers to the program's start-up queries arrives among the keys
+/// and is never a key. The decoder notes the cursor style of a DECRQSS reply for DECSCUSR
+/// (Esc P 1 $ r Ps SP q ST) and the primary device attributes (Esc [ ? ... c), which end the
+/// replies.
+///
 /// Alt: a terminal sends Alt with a key as Esc and the key in one go. Esc followed by a printable
 /// key that came with it is that key with Alt: the DOS Alt key (character 0 and the scan code)
 /// for a letter, a digit, - and =, nothing for any other. The caller tells the decoder when the
@@ -20,9 +25,12 @@
 /// the Esc key and then that key. Esc followed by a key that is not printable (Enter, Backspace)
 /// always gives both.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/terminal/character_set.h"
 
 namespace torvelin {
 
@@ -37,6 +45,24 @@ int EscDelayMilliseconds(const char* escDelay);
 /// How long after an Esc the next byte still counts as sent with it (Alt and a key, which a
 /// terminal writes at once); far below the time between two keys a person types.
 inline constexpr int kAltKeyMilliseconds = 10;
+
+/// The terminal's replies to the start-up queries seen so far.
+struct TerminalReplies {
+  /// The DECSCUSR parameter of the cursor style the terminal reported.
+  std::optional<int> cursorStyle;
+  /// The primary device attributes came: every reply sent before them has come.
+  bool deviceAttributes = false;
+};
+
+/// The DECSCUSR parameter in the body of a DECRQSS reply (what stands between Esc P and ST): "1$r2
+/// q" gives 2. xterm before patch 373 gave 0 for a valid request, so the leading digit is not
+/// looked at; a reply without " q" (an invalid request: "0$r") gives nothing.
+std::optional<int> CursorStyleOfReply(std::string_view body);
+
+/// `bytes` read from the terminal without the replies in them: device control strings (Esc P
+/// to ST or BEL, or to the end where it is cut off) and primary device attributes (Esc [ ? ...
+/// c). What the user typed among them is kept as it came.
+std::string WithoutReplies(std::string_view bytes);
 
 class KeyDecoder {
  public:
@@ -55,6 +81,10 @@ class KeyDecoder {
   /// its Left key ^H keeps Backspace working.
   explicit KeyDecoder(const std::vector<Sequence>& terminalKeys = {});
 
+  /// Typed bytes of 0x80 and more are characters of `characters` (an 8-bit set) rather than
+  /// UTF-8.
+  void ReadIn(const CharacterSet& characters) { characters_ = characters; }
+
   /// Takes the next bytes and returns the keys completed by them, in order.
   std::vector<std::string> Feed(std::string_view bytes);
   /// A lone Esc waits, and a key arriving now would be taken with it as an Alt key: the caller
@@ -70,6 +100,7 @@ class KeyDecoder {
   /// overlong sequence is still being dropped); the caller should wait at most the timeout for
   /// more and then call Timeout().
   bool Pending() const { return !pending_.empty() || skip_ != Skip::kNothing; }
+  const TerminalReplies& Replies() const { return replies_; }
 
  private:
   /// Decodes as much of pending_ as possible; with `final` nothing may stay pending.
@@ -82,6 +113,11 @@ class KeyDecoder {
   std::string pending_;
   Skip skip_ = Skip::kNothing;
   bool escApart_ = false;
+  /// The body of the device control string being dropped, kept for its reply; nothing while
+  /// another string control, or an overlong one, is dropped.
+  std::optional<std::string> controlString_;
+  TerminalReplies replies_;
+  CharacterSet characters_;
 };
 
 }  // namespace torvelin

@@ -265,6 +265,61 @@ TEST(KeyDecoder, StringControlsAreDroppedWholeUpToTheirEnd) {
   }
 }
 
+// The replies to the start-up queries come among the keys, split anywhere: they give no key,
+// and the decoder notes the cursor style reported and the device attributes that end them.
+TEST(KeyDecoder, TerminalRepliesAreNotedAndNeverKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::optional<int> cursorStyle;
+    bool deviceAttributes;
+  } cases[] = {
+      {"steady underline, then the attributes", "\x1bP1$r4 q\x1b\\\x1b[?64;1;2;22c", 4, true},
+      {"blinking block, xterm's old valid flag", "\x1bP0$r1 q\x1b\\\x1b[?1;2c", 1, true},
+      {"the parameter left out", "\x1bP1$r q\x1b\\", 0, false},
+      {"invalid request: attributes alone count", "\x1bP0$r\x1b\\\x1b[?62c", std::nullopt, true},
+      {"another setting's reply", "\x1bP1$r0m\x1b\\", std::nullopt, false},
+      {"a style out of range", "\x1bP1$r9 q\x1b\\", std::nullopt, false},
+      {"ended by BEL", "\x1bP1$r6 q\a", 6, false},
+      {"not a device control string", "\x1b]1$r4 q\x1b\\", std::nullopt, false},
+      {"secondary attributes are no end", "\x1b[>41;390;0c", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = "a" + c.bytes + "z";
+    for (std::size_t split = 0; split <= bytes.size(); ++split) {
+      SCOPED_TRACE(testing::Message() << "split " << split);
+      KeyDecoder decoder;
+      Keys keys = decoder.Feed(bytes.substr(0, split));
+      for (auto& key : decoder.Feed(bytes.substr(split))) keys.push_back(key);
+      EXPECT_EQ(keys, (Keys{"a", "z"}));
+      EXPECT_EQ(decoder.Replies().cursorStyle, c.cursorStyle);
+      EXPECT_EQ(decoder.Replies().deviceAttributes, c.deviceAttributes);
+    }
+  }
+}
+
+// Keys read at the end together with the replies are typed back for the shell without them.
+TEST(KeyDecoder, WithoutRepliesKeepsWhatWasTypedAmongThem) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string kept;
+  } cases[] = {
+      {"keys before and after", "ls\x1bP1$r2 q\x1b\\\x1b[?64;1c\r", "ls\r"},
+      {"a reply ended by BEL", "a\x1bP0$r\ab", "ab"},
+      {"a reply cut off at the end", "cd\x1bP1$r2", "cd"},
+      {"attributes cut off at the end", "x\x1b[?64;", "x"},
+      {"a string cut short by a key's sequence", "\x1bP1$r\x1b[A", "\x1b[A"},
+      {"other sequences stay", "\x1b[A\x1b[?1h\x1bOB", "\x1b[A\x1b[?1h\x1bOB"},
+      {"nothing but keys", "DOOM2 @SET", "DOOM2 @SET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WithoutReplies(c.bytes), c.kept);
+  }
+}
+
 TEST(KeyDecoder, StringWithoutItsEndIsDroppedAtTheTimeout) {
   KeyDecoder decoder;
   EXPECT_THAT(decoder.Feed("\x1b]0;Titel ohne Ende"), IsEmpty());

@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -8,18 +10,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/error_reason.h"
 #include "platform/program_end.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_render.h"
@@ -44,6 +50,17 @@ constexpr int kOutput = STDOUT_FILENO;
 /// How long the program's own last output may wait for a terminal that stopped reading, once an
 /// end signal came.
 constexpr auto kEndWriteLimit = std::chrono::milliseconds(500);
+
+/// The questions to the terminal at the start: its cursor style (DECRQSS for DECSCUSR), then the
+/// primary device attributes, which every terminal answers, so their answer ends the replies.
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
+constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+/// How long after the questions the end still waits for their answers: a terminal that answers
+/// nothing costs no more than this, and only a run that ends sooner waits at all.
+constexpr auto kReplyLimit = std::chrono::milliseconds(40);
+
+/// How long a terminal smaller than the screen may take to grow when asked.
+constexpr auto kGrowLimit = std::chrono::milliseconds(500);
 
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -118,14 +135,40 @@ std::string Decscusr(const std::string& style, int shape) {
 bool TakesCursorStyle(const char* term) {
   if (!term) return false;
   std::string_view name(term);
-  for (std::string_view prefix : {"xterm", "tmux", "foot", "alacritty", "rxvt-unicode"}) {
+  for (std::string_view prefix : {"xterm", "tmux", "foot", "alacritty", "rxvt-unicode", "mlterm"}) {
     if (name.starts_with(prefix)) return true;
   }
   return false;
 }
 
+/// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), read without changing the
+/// process's own locale. UTF-8 and the C locale's ASCII are written as UTF-8, as always; so is
+/// a set of more than one byte a character.
+CharacterSet LocaleCharacterSet() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return {};
+  CharacterSet set;
+  const std::string_view codeset = ::nl_langinfo_l(CODESET, locale);
+  if (codeset != "UTF-8" && codeset != "ANSI_X3.4-1968") {
+    const locale_t previous = ::uselocale(locale);
+    if (MB_CUR_MAX == 1) {
+      std::array<std::optional<char32_t>, 128> upper;
+      for (int byte = 0x80; byte < 0x100; ++byte) {
+        const wint_t wide = std::btowc(byte);
+        if (wide != WEOF)
+          upper[static_cast<std::size_t>(byte - 0x80)] = static_cast<char32_t>(wide);
+      }
+      set = CharacterSet::EightBit(upper, Capability("acsc"), Capability("smacs"),
+                                   Capability("rmacs"));
+    }
+    ::uselocale(previous);
+  }
+  ::freelocale(locale);
+  return set;
+}
+
 std::string SystemError(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + ": " + ErrorReason(errno);
 }
 
 /// Blocks the signals the terminal handles while it decides whether to wait, so that one
@@ -170,6 +213,15 @@ struct Terminal::State {
   void Restore();
   /// Reads the terminal's size into width and height; false when it cannot be told.
   bool ReadSize();
+  /// A terminal smaller than the screen is asked to grow (the window-size request, CSI 8 ; rows
+  /// ; columns t) and waited for a moment; throws when it has not grown by then.
+  void GrowToTheScreen();
+  /// Reads the terminal's replies to the questions until the device attributes came or
+  /// kReplyLimit after the questions has passed.
+  void AwaitReplies();
+  /// Before the first wait for a key: asks the terminal for the user's cursor shape and then
+  /// shows the model's.
+  void ShapeTheCursor();
   void Paint();
   /// Writes all of `text`, waiting for the terminal to take it; an end signal makes the wait
   /// bounded, so that a terminal that stopped reading cannot hold the program.
@@ -200,7 +252,14 @@ struct Terminal::State {
   int width = TextScreen::kColumns;
   int height = TextScreen::kRows;
   std::string endCursorShape;  // the user's own cursor shape, sent when the shape was changed
-  std::string marginsOn;       // switches auto margins back on when they were switched off
+  std::string cursorStyle;     // the DECSCUSR form, when the terminal takes it
+  // The model's cursor shapes, held back until the program first waits for a key.
+  bool cursorShaped = false;
+  std::string blockCursor;
+  std::string underlineCursor;
+  // When the questions went out; nothing when none was asked.
+  std::optional<std::chrono::steady_clock::time_point> questionsSent;
+  std::string marginsOn;  // switches auto margins back on when they were switched off
   std::string startMargins;
   // Keypad-transmit mode while the program runs, so that keys arrive as terminfo names them.
   std::string keypadOn;
@@ -237,10 +296,7 @@ void Terminal::State::LoadTerminfo() {
     width = tigetnum("cols");
     height = tigetnum("lines");
   }
-  if (width < TextScreen::kColumns || height < TextScreen::kRows) {
-    throw std::runtime_error(std::string(kTooSmallText) + ", es hat " + std::to_string(width) +
-                             " x " + std::to_string(height) + ".");
-  }
+  if (width < TextScreen::kColumns || height < TextScreen::kRows) GrowToTheScreen();
 
   std::string cup = Capability("cup");
   controls.clear = Capability("clear");
@@ -294,7 +350,7 @@ void Terminal::State::LoadTerminfo() {
 
   controls.hideCursor = Capability("civis");
   controls.showCursor = Capability("cnorm");
-  std::string cursorStyle = Capability("Ss");
+  cursorStyle = Capability("Ss");
   if (cursorStyle.empty() && TakesCursorStyle(term)) {
     // Fallback where the terminfo entry lacks the extended capability.
     cursorStyle = "\x1b[%p1%d q";
@@ -316,6 +372,11 @@ void Terminal::State::LoadTerminfo() {
       endCursorShape = controls.showCursor;
     }
   }
+
+  // A run that ends without waiting for a key (the help notice, a missing file) leaves the
+  // user's cursor as it is and asks the terminal nothing.
+  blockCursor = std::exchange(controls.blockCursor, {});
+  underlineCursor = std::exchange(controls.underlineCursor, {});
 
   // Writing the bottom-right cell scrolls a terminal with automatic margins unless it delays
   // the wrap (xenl, all current emulators). Only where it does not are the margins switched off
@@ -350,6 +411,9 @@ void Terminal::State::LoadTerminfo() {
     if (!bytes.empty()) keyStrings.push_back({bytes, keys::Extended(scanCode)});
   }
   decoder = KeyDecoder(keyStrings);
+  // Typed and shown in the locale's character set.
+  controls.characters = LocaleCharacterSet();
+  decoder.ReadIn(controls.characters);
 }
 
 void Terminal::State::OpenOutput() {
@@ -411,6 +475,14 @@ void Terminal::State::InstallSignalHandlers() {
 }
 
 void Terminal::State::LeaveScreen() {
+  // The replies must not reach the shell, and the cursor style reported is the one to give
+  // back: exactly the user's, where Se or DECSCUSR 0 is only the terminal's configured one.
+  AwaitReplies();
+  if (const std::optional<int> style = decoder.Replies().cursorStyle) {
+    if (std::string reported = Decscusr(cursorStyle, *style); !reported.empty()) {
+      endCursorShape = reported;
+    }
+  }
   // The shell's prompt follows at the DOS cursor, in the terminal's own colours and cursor.
   // What stands above the cursor stays; the rest of the last screen goes, so that it does not
   // mix with what the shell prints next.
@@ -453,6 +525,79 @@ void Terminal::State::Restore() {
   }
 }
 
+void Terminal::State::GrowToTheScreen() {
+  using Clock = std::chrono::steady_clock;
+  // Most windows open at 80 x 24; several emulators honour the request and resize.
+  // (Not "columns" and "lines": term.h makes those macros.)
+  const int wantedRows = std::max(height, TextScreen::kRows);
+  const int wantedColumns = std::max(width, TextScreen::kColumns);
+  const std::string request =
+      "\x1b[8;" + std::to_string(wantedRows) + ";" + std::to_string(wantedColumns) + "t";
+  if (::write(kOutput, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    const auto deadline = Clock::now() + kGrowLimit;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (ReadSize() && width >= TextScreen::kColumns && height >= TextScreen::kRows) return;
+    }
+  }
+  throw std::runtime_error(std::string(kTooSmallText) + ", es hat " + std::to_string(width) +
+                           " x " + std::to_string(height) + ".\n" + kGrowText);
+}
+
+void Terminal::State::ShapeTheCursor() {
+  if (cursorShaped) return;
+  cursorShaped = true;
+  controls.blockCursor = blockCursor;
+  controls.underlineCursor = underlineCursor;
+  // The question goes before the first shape, so the answer is the user's shape; the answers
+  // are read among the keys, and the end waits for them only when they have not come yet.
+  if (!Decscusr(cursorStyle, 0).empty()) {
+    Write(std::string(kCursorStyleQuery) + kDeviceAttributesQuery);
+    questionsSent = std::chrono::steady_clock::now();
+  }
+  if (lastSource != nullptr) Paint();
+}
+
+void Terminal::State::AwaitReplies() {
+  using Clock = std::chrono::steady_clock;
+  if (!questionsSent) return;
+  const auto deadline = *questionsSent + kReplyLimit;
+  questionsSent.reset();
+  if (decoder.Replies().deviceAttributes) return;
+  // Keys may wait before the replies, typed ahead for the shell: they are read with the replies
+  // and typed back in their order. Where the kernel does not let them be typed back (the probe
+  // without a byte fails for want of one only where it would take one), waiting keys are left
+  // as they are, and the replies behind them with them.
+  const bool canTypeBack = ::ioctl(kInput, TIOCSTI, nullptr) != 0 && errno == EFAULT;
+  int waiting = 0;
+  if (!canTypeBack && ::ioctl(kInput, FIONREAD, &waiting) == 0 && waiting > 0) return;
+  std::string taken;
+  while (!decoder.Replies().deviceAttributes) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd input{kInput, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(std::max<long long>(left, 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (input.revents & POLLIN) == 0) break;
+    char byte = 0;
+    if (::read(kInput, &byte, 1) != 1) break;
+    taken += byte;
+    decoder.Feed(std::string_view(&byte, 1));
+  }
+  if (!canTypeBack) return;
+  // What waits behind the replies goes back after the keys before them, so their order stays.
+  if (!WithoutReplies(taken).empty()) {
+    pollfd input{kInput, POLLIN, 0};
+    char byte = 0;
+    while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) && ::read(kInput, &byte, 1) == 1) {
+      taken += byte;
+    }
+  }
+  for (char c : WithoutReplies(taken)) {
+    if (::ioctl(kInput, TIOCSTI, &c) != 0) break;
+  }
+}
+
 bool Terminal::State::ReadSize() {
   winsize size{};
   if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
@@ -472,6 +617,8 @@ void Terminal::State::Paint() {
   }
   // Smaller than the model, it shows only a note; keys are read on as before.
   out += RenderForSize(controls, shown, last, width, height);
+  // The shapes held back: the terminal still shows the user's.
+  if (!cursorShaped) shown.blockCursor.reset();
   if (!out.empty()) Write(out);
 }
 
@@ -564,6 +711,7 @@ void Terminal::State::Resume() {
 }
 
 void Terminal::State::FillQueue() {
+  ShapeTheCursor();
   SignalsHeld held;
   while (queue.empty()) {
     HandleSignals();
@@ -603,6 +751,7 @@ void Terminal::State::FillQueue() {
 }
 
 void Terminal::State::WaitForInput() {
+  ShapeTheCursor();
   SignalsHeld held;
   for (;;) {
     HandleSignals();
@@ -672,10 +821,6 @@ void Terminal::WaitForKey() {
   } else {
     state_->FillQueue();
   }
-}
-
-int Terminal::Fd() const {
-  return kInput;
 }
 
 }  // namespace torvelin

@@ -32,9 +32,6 @@ class Terminal : public Console, public Keyboard {
   std::string ReadKey() override;
   void WaitForKey() override;
 
-  /// The terminal's file descriptor, standard input (for the type-ahead).
-  int Fd() const;
-
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -192,7 +192,7 @@ class Painter {
 
   void PutGlyph(const Cell& cell) {
     SetAttribute(cell.attribute);
-    AppendUtf8(out_, Cp437Glyph(cell.code));
+    controls_.characters.AppendGlyph(out_, cell.code);
   }
 
   void Put(int row, int column, const Cell& cell) {
@@ -225,7 +225,7 @@ class Painter {
     MoveTo(kRow, kLast - 1);
     SetAttribute(model.At(kRow, kLast - 1).attribute);
     out_ += controls_.insertBefore;
-    AppendUtf8(out_, Cp437Glyph(model.At(kRow, kLast - 1).code));
+    controls_.characters.AppendGlyph(out_, model.At(kRow, kLast - 1).code);
     out_ += controls_.insertAfter;
     Shown(kRow, kLast - 1) = model.At(kRow, kLast - 1);
     Shown(kRow, kLast) = model.At(kRow, kLast);
@@ -275,8 +275,11 @@ std::string RenderForSize(const TerminalControls& controls, TerminalPicture& sho
     return controls.resetAttributes + controls.clear + RenderScreen(controls, shown, model);
   }
   if (shown.tooSmallNote) return {};
-  std::string out = controls.resetAttributes + controls.clear + controls.moveTo(1, 1) +
-                    kTooSmallText + "." + controls.hideCursor;
+  std::string out = controls.resetAttributes + controls.clear + controls.moveTo(1, 1);
+  for (char c : Cp437(std::string(kTooSmallText) + ".")) {
+    controls.characters.AppendGlyph(out, static_cast<std::uint8_t>(c));
+  }
+  out += controls.hideCursor;
   shown.Forget();
   shown.cursorVisible = false;
   shown.tooSmallNote = true;

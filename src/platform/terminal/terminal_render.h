@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/character_set.h"
 #include "platform/terminal/text_screen.h"
 
 namespace torvelin {
@@ -36,6 +37,8 @@ struct TerminalControls {
   std::string reverse;
   std::string hideCursor;
   std::string showCursor;
+  /// How the characters go out: UTF-8, or the bytes of the locale's 8-bit set.
+  CharacterSet characters;
   /// Sent after showCursor; the shape also when only the shape changes.
   std::string blockCursor;
   std::string underlineCursor;
@@ -89,6 +92,10 @@ std::string RenderScreen(const TerminalControls& controls, TerminalPicture& show
 
 /// The start of the complaint about a terminal smaller than 80 x 25, in UTF-8.
 inline constexpr char kTooSmallText[] = "Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen";
+/// How to get there, after the size the terminal has.
+inline constexpr char kGrowText[] =
+    "Vergrößern Sie das Fenster auf 25 Zeilen (mit der Maus, oder geöffnet mit "
+    "\"xterm -geometry 80x25\") und starten Sie neu.";
 
 /// Like RenderScreen for a terminal of `width` x `height` cells. One smaller than the model shows
 /// only a note at the top left: the model painted there would wrap and scroll into a jumble. The

@@ -378,15 +378,16 @@ void PrintTo(const CursorShapeCase& c, std::ostream* out) {
 class TerminalCursorShapeTest : public TerminalTest,
                                 public ::testing::WithParamInterface<CursorShapeCase> {};
 
-// The model's underline is shown from the first screen on, so that it looks the same before
-// and after a block; the end brings back the user's shape with the entry's reset string, or
-// DECSCUSR 0 where the entry has none.
+// The model's underline is shown from the first wait for a key on, so that it looks the same
+// before and after a block; the end of a terminal that does not answer brings back the user's
+// shape with the entry's reset string, or DECSCUSR 0 where the entry has none.
 TEST_P(TerminalCursorShapeTest, ShowsTheModelsShapeAndEndsWithTheEntrysReset) {
-  Ended ended = Run("",
+  Ended ended = Run("x",
                     [](Terminal& t) {
                       TextScreen screen;
                       screen.Write("Zeile");
                       t.Show(screen);
+                      t.WaitForKey();
                       screen.SetCursor(true, 0, 7);
                       t.Show(screen);
                       screen.SetCursor(true, 6, 7);
@@ -396,6 +397,67 @@ TEST_P(TerminalCursorShapeTest, ShowsTheModelsShapeAndEndsWithTheEntrysReset) {
   ASSERT_EQ(ended.status, 0);
   EXPECT_EQ(CursorShapes(ended.output), GetParam().shapes)
       << ::testing::PrintToString(ended.output);
+  // Where the program shapes the cursor, it asks for the user's shape before the first one.
+  const std::size_t question = ended.output.find("\x1bP$q q\x1b\\\x1b[c");
+  EXPECT_EQ(question != std::string::npos, !GetParam().shapes.empty());
+  if (!GetParam().shapes.empty()) {
+    EXPECT_LT(question, ended.output.find(GetParam().shapes.front()));
+  }
+}
+
+// The end reads the answers to the question for the cursor shape, gives back the shape they
+// report and leaves the keys typed among them for the shell, in their order; where nothing
+// answers, the keys stay all the same and the entry's reset is sent. Where the kernel does not
+// let keys be typed back (TIOCSTI without CAP_SYS_ADMIN on a terminal that is not the caller's
+// own), keys waiting before the answers are left as they are, and the answers behind them too.
+TEST_F(TerminalTest, TheEndTakesTheAnswersAndLeavesTheKeysAroundThem) {
+  // The child has the test's controlling terminal and rights, so the probe here is its own.
+  const bool typesBack = ::ioctl(slave, TIOCSTI, nullptr) != 0 && errno == EFAULT;
+  const std::string answered = "ls\x1bP1$r4 q\x1b\\\x1b[?64;1c -l";
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string endShape;
+    std::string left;
+  } cases[] = {
+      {"answered", answered, typesBack ? "\x1b[4 q" : "\x1b[2 q", typesBack ? "ls -l" : answered},
+      {"not answered", "ls -l", "\x1b[2 q", "ls -l"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ended ended = Run(c.typed,
+                      [](Terminal& t) {
+                        TextScreen screen;
+                        t.Show(screen);
+                        t.WaitForKey();
+                      },
+                      {"xterm-256color"});
+    ASSERT_EQ(ended.status, 0);
+    const std::vector<std::string> shapes = CursorShapes(ended.output);
+    ASSERT_FALSE(shapes.empty()) << ::testing::PrintToString(ended.output);
+    EXPECT_EQ(shapes.back(), c.endShape);
+    EXPECT_EQ(Waiting(), c.left);
+  }
+}
+
+// A run that ends without waiting for a key (the help notice) leaves the user's cursor as it is
+// and asks the terminal nothing, so no answer can be left for the shell.
+TEST_F(TerminalTest, ARunWithoutAWaitForAKeyLeavesTheCursorShapeAlone) {
+  for (const char* term : {"xterm-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    Ended ended = Run("",
+                      [](Terminal& t) {
+                        TextScreen screen;
+                        screen.SetCursor(true, 0, 7);
+                        t.Show(screen);
+                      },
+                      {term});
+    ASSERT_EQ(ended.status, 0);
+    EXPECT_EQ(CursorShapes(ended.output), std::vector<std::string>{})
+        << ::testing::PrintToString(ended.output);
+    EXPECT_EQ(ended.output.find("\x1bP"), std::string::npos);
+    EXPECT_EQ(ended.output.find("\x1b[?0c"), std::string::npos) << "the console's cvvis/cnorm";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -435,11 +497,12 @@ TEST_F(TerminalTest, TheEndShowsTheCursorOnlyIfItWasHidden) {
   };
   for (const CursorEndCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Ended ended = Run("",
+    Ended ended = Run("x",
                       [&c](Terminal& t) {
                         TextScreen screen;
                         screen.Write("Zeile");
                         t.Show(screen);
+                        t.WaitForKey();
                         screen.SetCursor(!c.hidden, c.block ? 0 : 6, 7);
                         t.Show(screen);
                       },
