@@ -1,5 +1,6 @@
-// Settings changed in the engine's own menu come back at the next start: the real engine in a
-// window of a virtual X server (Xvfb), its keys typed with xdotool, as a player would.
+// What a player does in the engine's own menus outlives the game: settings changed there come
+// back at the next start, and a game saved there lands in the game directory. The real engine
+// runs in a window of a virtual X server (Xvfb), its keys typed with xdotool, as a player would.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -223,6 +224,26 @@ TEST_F(SettingsE2eTest, WoofKeepsItsOwnSettingsWithTheChatMacrosOfDefaultCfg) {
   EXPECT_NE(kept.find("\ninput_forward                  w, uparrow\n"), std::string::npos);
   EXPECT_NE(kept.find("\ninput_turnleft                 leftarrow\n"), std::string::npos);
   EXPECT_EQ(FileContent(installation.GameDir() / "DEFAULT.CFG"), before);
+  EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+// A game saved in chocolate-doom's menu is in the game directory once the game has ended, under
+// the engine's name and with the description typed, though the engine saved it into its private
+// save directory; the other savegame stays as it was.
+TEST_F(SettingsE2eTest, AGameSavedInTheEnginesMenuLandsInTheGameDirectory) {
+  installation.AddSavegame(3, "ALTER STAND");
+  const std::string other = FileContent(installation.GameDir() / "doomsav3.dsg");
+  std::unique_ptr<PtySession> session;
+  std::optional<pid_t> engine = Play(session, "chocolate-doom");
+  ASSERT_TRUE(engine) << session->Screen().Dump();
+  // The save menu's first slot, a description typed over its empty line, then the quit.
+  Type(*engine, {"F2", "Return", "n", "e", "u", "Return", "F10", "y"});
+  ASSERT_EQ(session->WaitForExit(Timeout{15000}), 0) << session->Screen().Dump();
+  const std::string saved = FileContent(installation.GameDir() / "doomsav0.dsg");
+  ASSERT_GE(saved.size(), 47u) << "no doomsav0.dsg in the game directory";
+  EXPECT_EQ(saved.substr(0, 4), std::string("NEU\0", 4));
+  EXPECT_EQ(saved.substr(24, 11), "version 109");
+  EXPECT_EQ(FileContent(installation.GameDir() / "doomsav3.dsg"), other);
   EXPECT_TRUE(fs::is_empty(scratch));
 }
 
