@@ -9,11 +9,14 @@
 
 #include "gamestart/network_game.h"
 
-namespace torvelin::gamestart {
-
+// The engine rows live in torvelin::game, where the printer must stand to be found.
+namespace torvelin::game {
 void PrintTo(const Engine& engine, std::ostream* out) {
   *out << engine.program;
 }
+}  // namespace torvelin::game
+
+namespace torvelin::gamestart {
 
 namespace {
 

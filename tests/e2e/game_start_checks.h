@@ -2,10 +2,15 @@
 /// Checks for the end-to-end tests of the game start: what its messages showed, and the files a
 /// started game leaves behind.
 
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +20,31 @@ namespace torvelin::e2e {
 
 /// How long a started engine may take to end by itself (a full demo of 1 KB is about 9 s).
 inline constexpr Timeout kEngineTimeout{60000};
+
+/// Whether the engine `pid` runs its game loop: its main thread sleeps until the next tic, or
+/// it has used more processor time than setting up a level takes. The second holds on a machine
+/// so busy that the engine never catches up with its tics and so never sleeps.
+inline bool PlaysItsGameLoop(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  long number = -1;
+  if (std::ifstream syscall(proc + "/syscall"); syscall >> number) {
+    if (number == SYS_clock_nanosleep || number == SYS_nanosleep) return true;
+  }
+  // utime and stime are the 12th and 13th fields after the command's closing parenthesis.
+  std::ifstream statFile(proc + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 11 && fields >> field; ++i) {
+  }
+  long user = 0;
+  long system = 0;
+  if (!(fields >> user >> system)) return false;
+  constexpr long kLevelSetupSeconds = 3;  // a level is set up in well under half a second
+  return user + system > kLevelSetupSeconds * ::sysconf(_SC_CLK_TCK);
+}
 
 /// Whether any screen shown so far held `text` on one of its rows (output that has scrolled away
 /// since counts).

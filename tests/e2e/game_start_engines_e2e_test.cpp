@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,11 +25,11 @@
 #include "e2e/pty_session.h"
 #include "gamestart/engines.h"
 
-namespace torvelin::gamestart {
+namespace torvelin::game {
 void PrintTo(const Engine& engine, std::ostream* out) {
   *out << engine.program;
 }
-}  // namespace torvelin::gamestart
+}  // namespace torvelin::game
 
 namespace torvelin::e2e {
 namespace {
@@ -122,14 +121,6 @@ constexpr const char* kArgumentErrors[] = {
     "Unknown command line option", "No such option",        "does not take an argument",
     "takes only one argument",     "No such response file", "must specify a compatibility level",
 };
-
-/// Whether the main thread of `pid` sleeps between tics: the game loop runs.
-bool SleepsBetweenTics(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return static_cast<bool>(in >> number) &&
-         (number == SYS_clock_nanosleep || number == SYS_nanosleep);
-}
 
 /// The engine's arguments with the response files it was given read in: the words it plays.
 std::vector<std::string> PlayedWords(pid_t pid) {
@@ -231,8 +222,8 @@ TEST_P(EngineE2eTest, TheChosenEnginePlaysTheLevelAndSkillOfSet) {
         << "no \"" << c.playing << "\" from " << c.engine << "\n"
         << session.Screen().Dump();
     ASSERT_TRUE(KeepReadingUntil(
-        session, [&] { return SleepsBetweenTics(*engine); }, kEngineTimeout))
-        << c.engine << " never waited for its next tic";
+        session, [&] { return PlaysItsGameLoop(*engine); }, kEngineTimeout))
+        << c.engine << " never ran its game loop";
     // The game start passes the end on to the engine, which writes its demo as it goes.
     ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
     ASSERT_TRUE(session.WaitForExit(Timeout{15000})) << "the game start did not end after SIGTERM\n"

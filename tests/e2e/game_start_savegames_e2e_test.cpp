@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/syscall.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,13 +27,6 @@ namespace fs = std::filesystem;
 const fs::path kWoofSavegame = fs::path(TORVELIN_SOURCE_DIR) / "tests/e2e/savegames/woofsav0.dsg";
 /// One chocolate-doom made of the same IWAD, as the demo ships it.
 const fs::path kChocolateSavegame = fs::path(TORVELIN_SOURCE_DIR) / "tools/savegames/doomsav0.dsg";
-
-bool SleepsBetweenTics(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return static_cast<bool>(in >> number) &&
-         (number == SYS_clock_nanosleep || number == SYS_nanosleep);
-}
 
 class SavegameE2eTest : public ::testing::Test {
  protected:
@@ -132,7 +124,7 @@ TEST_F(SavegameE2eTest, ChocolateDoomLoadsTheCheckedSavegameWhateverItsCase) {
   {
     PtySession game({(prefix / "bin" / "DOOM2").string(), "@SET"}, Player("chocolate-doom"));
     // It says nothing of a loaded game; it would have ended "Could not load savegame".
-    EXPECT_TRUE(PlayAndEnd("chocolate-doom", game, SleepsBetweenTics))
+    EXPECT_TRUE(PlayAndEnd("chocolate-doom", game, PlaysItsGameLoop))
         << "chocolate-doom did not play the savegame\n"
         << game.Screen().Dump();
     EXPECT_FALSE(EverShown(game.Screen(), "Could not load savegame")) << game.Screen().Dump();
