@@ -18,7 +18,7 @@
 #include "gamestart/road.h"
 #include "gamestart/sandbox_rules.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/native_files.h"
+#include "platform/native/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
 #include "platform/process/machine_addresses.h"

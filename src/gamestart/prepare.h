@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/native_files.h"
+#include "platform/native/native_files.h"
 #include "platform/process/environment.h"
 
 namespace torvelin::gamestart {

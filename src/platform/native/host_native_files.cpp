@@ -1,4 +1,4 @@
-#include "platform/dos/host_native_files.h"
+#include "platform/native/host_native_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/dos/host_native_files.h"
+#include "platform/native/host_native_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

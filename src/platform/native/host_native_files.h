@@ -1,7 +1,7 @@
 #pragma once
 /// The host's own files by host path, on its POSIX file system.
 
-#include "platform/dos/native_files.h"
+#include "platform/native/native_files.h"
 
 namespace torvelin {
 
