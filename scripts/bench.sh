@@ -7,15 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh
 # The peers are only measured, never needed to build or test.
 peers=(dialog whiptail)
-missing=()
-for p in "${peers[@]}"; do command -v "$p" >/dev/null || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh --only "${peers[@]}"
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIN_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target torvelin torvelin_bench demo >/dev/null

@@ -15,20 +15,18 @@ case "${1:-}" in
 esac
 
 as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if $check && ! command -v sudo >/dev/null 2>&1; then
+    echo "package: --check installs and purges the package; as root, run: bash $0 --check" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 packages=(build-essential cmake pkgconf libncurses-dev debhelper dpkg-dev fakeroot lintian
           bash-completion)
 # autopkgtest and what debian/tests/control asks for, so a fresh machine runs them all.
 $check && packages+=(man-db autopkgtest appstream desktop-file-utils chocolate-doom freedoom)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh --only "${packages[@]}"
 
 fail() {
   echo "package: $*" >&2
@@ -141,10 +139,60 @@ for language in C de; do
   done
 done
 
-# The installed torvelin's configuration block is whole (its first start is debian/tests').
+# The installed torvelin's configuration block is whole (its first start is debian/tests'). A
+# game directory answered goes into the user's own copy of the program, and the installed files
+# stay as dpkg put them.
 tool=$(find "$source_dir" -name torvelin_config_block -type f -perm -u+x | head -n 1)
 [ -n "$tool" ] || fail "the package build has no torvelin_config_block"
 "$tool" check /usr/games/torvelin || fail "the installed torvelin's configuration block is broken"
+mkdir "$scratch/home" "$scratch/doom2"
+for file in DOOM2.EXE DOOM2.WAD IPXSETUP.EXE SERSETUP.EXE DEFAULT.CFG SETUP.EXE MODEM.NUM \
+            MODEM.STR MODEM.CFG; do
+  : >"$scratch/doom2/$file"
+done
+copy="$scratch/home/.local/share/torvelin/torvelin-$upstream"
+mkfifo "$scratch/keys"
+(cd "$scratch" && TERM=xterm HOME="$scratch/home" exec env -u XDG_DATA_HOME script -qfec \
+   "stty rows 25 cols 80; exec /usr/games/torvelin" "$scratch/screen" <"$scratch/keys" \
+   >/dev/null 2>&1) &
+session=$!
+exec 3>"$scratch/keys"
+asked=false
+for _ in $(seq 200); do
+  if grep -q "Bitte geben Sie das DOOM2-Verzeichnis ein" "$scratch/screen" 2>/dev/null; then
+    asked=true
+    break
+  fi
+  sleep 0.1
+done
+# The program ends by itself after the answer (its restart is left for a shell there is none
+# of): a write to the keys then finds no reader, which must not end this script.
+trap '' PIPE
+$asked && printf '%s\r' "$scratch/doom2" >&3
+for _ in $(seq 100); do
+  [ -f "$copy" ] && grep -q "wird eingetragen" "$scratch/screen" && break
+  sleep 0.1
+done
+printf '\003' >&3 2>/dev/null || true
+for _ in $(seq 100); do
+  kill -0 "$session" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$session" 2>/dev/null || true
+exec 3>&-
+wait "$session" 2>/dev/null || true
+if ! $asked; then
+  cat -v "$scratch/screen" >&2
+  fail "the installed torvelin did not ask for the game directory"
+fi
+if grep -q "TORVELIN.EXE" "$scratch/screen"; then
+  fail "the installed torvelin does not know /usr/games as its own directory"
+fi
+[ -f "$copy" ] || fail "the game directory answered made no copy $copy"
+"$tool" check "$copy" || fail "the user's copy $copy has a broken configuration block"
+grep -qF "$scratch/doom2/" "$copy" || fail "the user's copy $copy does not hold the game directory"
+verified=$(dpkg --verify torvelin 2>&1) || true
+[ -z "$verified" ] || fail "dpkg --verify torvelin after a user's change: $verified"
 set +e
 (cd "$scratch" && /usr/games/torvelin-start >"$scratch/usage" 2>&1)
 status=$?

@@ -14,7 +14,13 @@ fail() {
 }
 
 if [ "${1:-}" != "--inside" ]; then
-  if [ "$(id -u)" -ne 0 ]; then exec sudo bash "$0" "$@"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "plain install: the check hides files in a mount namespace; as root, run: bash $0" >&2
+      exit 1
+    fi
+    exec sudo bash "$0" "$@"
+  fi
   exec unshare --mount --propagation private bash "$0" --inside
 fi
 

@@ -134,6 +134,16 @@ class MemoryFiles : public DosFiles {
     Replace(path, content, rule);
   }
 
+  void CopyWithPart(const std::string& source, const std::string& path, std::uint64_t position,
+                    const std::string& bytes) override {
+    std::string content = Stored(source);
+    if (position == 0 || position - 1 + bytes.size() > content.size()) {
+      throw FileError(path + ": outside the file");
+    }
+    content.replace(position - 1, bytes.size(), bytes);
+    Replace(path, content, ReadOnlyFile::kReplaced);
+  }
+
   /// What a typed directory names as an absolute one, where a test says so; any other stays
   /// as typed.
   std::optional<std::string> AbsoluteDirectory(const std::string& directory) const override {

@@ -105,6 +105,8 @@ std::string DemoShellStartup(const fs::path& binDir) {
          ". " +
          ShellQuoted(TORVELIN_SHELL_FUNCTION) +
          "\n"
+         "# The engine the README names, whatever the doom alternative of this machine says.\n"
+         "export TORVELIN_ENGINE=chocolate-doom\n"
          "PS1='(torvelin-demo) \\w\\$ '\n"
          "echo 'Demo-Installation: torvelin startet; \"exit\" beendet diese Shell.'\n"
          "torvelin\n";

@@ -43,5 +43,27 @@ TEST(PatchBlockInFileTest, WithoutAMarkerInTheLastTenthTheFileStays) {
   EXPECT_TRUE(files.Content(kProgram) == image);
 }
 
+TEST(CopyWithSettingsOfTest, TheNewProgramGetsTheOlderCopysFields) {
+  testing::MemoryFiles files;
+  std::string older = LargeImage();
+  ASSERT_TRUE(PatchBlockInImage(older, kMarker, "/games/", "/usr/games/", "G/(G/("));
+  older.replace(0, 5, "OLDER");  // another version: other bytes around the block
+  files.Add("/home/ann/torvelin-2.33", older);
+  files.Add("/usr/games/torvelin", LargeImage());
+  std::string expected = LargeImage();
+  ASSERT_TRUE(PatchBlockInImage(expected, kMarker, "/games/", "/usr/games/", "G/(G/("));
+
+  ASSERT_TRUE(CopyWithSettingsOf(files, "/usr/games/torvelin", "/home/ann/torvelin-2.33",
+                                 "/home/ann/torvelin-2.34", kMarker));
+  EXPECT_TRUE(files.Content("/home/ann/torvelin-2.34") == expected);
+  EXPECT_TRUE(files.Content("/usr/games/torvelin") == LargeImage());
+
+  files.Add("/home/ann/torvelin-2.33", std::string(1000, 'x'));
+  EXPECT_FALSE(CopyWithSettingsOf(files, "/usr/games/torvelin", "/home/ann/torvelin-2.33",
+                                  "/home/ann/other", kMarker))
+      << "an older copy without a block carries nothing";
+  EXPECT_FALSE(files.Has("/home/ann/other"));
+}
+
 }  // namespace
 }  // namespace torvelin

@@ -45,10 +45,17 @@ void Program::PatchConfigBlock(const std::optional<std::string>& gameDir,
   // The caller's "Bitte warten..." is seen while the file is written, not only cleared after it.
   host.console.Show(Screen);
   const std::string executable = LauncherDir + std::string(kOwnExecutable);
-  host.commands.Run("attrib -h -a -s -r " + executable);
+  // The user's copy is made from the program's own file at the first change, and patched in
+  // place afterwards.
+  const bool toCopy = !OwnCopy.empty();
+  const std::string target = toCopy ? OwnCopy : executable;
+  std::optional<std::string> source;
+  if (toCopy && !host.files.CanOpenForReading(OwnCopy)) source = executable;
+  if (!source) host.commands.Run("attrib -h -a -s -r " + target);
   std::optional<std::string> colourCode;
   if (colours) colourCode = ColourCode(*colours);
-  if (PatchBlockInFile(host.files, executable, ConfigMarker, gameDir, launcherDir, colourCode)) {
+  if (PatchBlockInFile(host.files, target, ConfigMarker, gameDir, launcherDir, colourCode,
+                       source)) {
     return;
   }
   // Not a correctly built copy of the program. The restart that follows clears the screen, so

@@ -36,6 +36,26 @@ TEST_F(PatchFixture, ClearsTheAttributesAndReplacesTheFileWithTheFieldsGiven) {
   EXPECT_EQ(f.files.Content(kExecutable).size(), image.size());
 }
 
+TEST_F(PatchFixture, WithAUserCopyTheFirstChangeMakesItAndTheNextPatchesIt) {
+  const std::string copy = "/home/ann/.local/share/torvelin/torvelin-2.34";
+  f.program.OwnCopy = copy;
+  f.program.PatchConfigBlock("/games/doom2/", std::nullopt, std::nullopt);
+  EXPECT_EQ(f.files.Content(kExecutable), image) << "the program's own file stays";
+  EXPECT_TRUE(f.commands.lines.empty()) << "nothing is asked of the shared file";
+  EXPECT_EQ(BlockField(f.files.Content(copy), f.program.ConfigMarker, kGameDirOffset, 80),
+            "/games/doom2/" + std::string(67, ' '));
+
+  f.files.Add(kExecutable, "no longer read");
+  f.program.PatchConfigBlock(std::nullopt, std::nullopt, ColourScheme{.NormalFg = 31});
+  EXPECT_EQ(f.commands.lines, std::vector<std::string>{"attrib -h -a -s -r " + copy});
+  const std::string patched = f.files.Content(copy);
+  EXPECT_EQ(BlockField(patched, f.program.ConfigMarker, kGameDirOffset, 80),
+            "/games/doom2/" + std::string(67, ' '))
+      << "the copy keeps its earlier change";
+  EXPECT_EQ(BlockField(patched, f.program.ConfigMarker, kColourCodeOffset, 6).front(), 'G');
+  EXPECT_EQ(patched.size(), image.size());
+}
+
 TEST_F(PatchFixture, FailingReplaceLeavesTheFileWhole) {
   f.files.failReplace = true;
   EXPECT_THROW(f.program.PatchConfigBlock("/games/doom2/", "/opt/tv/", std::nullopt), FileError);

@@ -62,6 +62,10 @@ class Program {
   std::string ConfigMarker;
   std::string GameDir;
   std::string LauncherDir;
+  /// The user's own copy of the program (a DOS path) where the settings live in one, because
+  /// the program's own file is shared by every user or the user may not replace it; empty
+  /// where the program's own file keeps them.
+  std::string OwnCopy;
   ColourScheme Colours;
   SavegameCatalogue Savegames;
   GameSettings Settings;

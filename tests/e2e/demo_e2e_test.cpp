@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,19 +94,22 @@ TEST_F(DemoE2eTest, SavegamesAreOnesTheEngineLoads) {
   }
 }
 
-TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
-  BashOptions options;
-  options.session.workingDirectory = work.Path().string();
+// The demo shell plays in the engine the README names, Chocolate Doom, whatever this machine's
+// `doom` alternative says and with no engine chosen by the player.
+TEST_F(DemoE2eTest, DemoShellPlaysFreedoomInChocolateDoomWithTheAnswers) {
+  SessionOptions options;
+  options.engine.clear();
+  options.unset = {"TORVELIN_ENGINE"};
+  options.workingDirectory = work.Path().string();
   const std::filesystem::path home = work.Path() / "home";
-  options.session.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"HOME", home.string()},
-                                 {"XDG_DATA_HOME", (home / "data").string()},
-                                 {"XDG_CONFIG_HOME", (home / "config").string()}};
-  auto bash = StartInteractiveBash(options);
-  ASSERT_NE(bash, nullptr);
-  bash->TypeLine("export PATH=\"$PWD/demo/bin:$PATH\"");
-  bash->TypeLine("torvelin");
+  options.environment = {{"HISTFILE", "/dev/null"},
+                         {"SDL_VIDEODRIVER", "dummy"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"HOME", home.string()},
+                         {"XDG_DATA_HOME", (home / "data").string()},
+                         {"XDG_CONFIG_HOME", (home / "config").string()}};
+  auto bash = std::make_unique<PtySession>(
+      std::vector<std::string>{"bash", "--rcfile", (demo / "demo.bashrc").string(), "-i"}, options);
   ASSERT_TRUE(Answer(*bash, {{prompts::kStartLevel, "7"},
                              {prompts::kSkill, "3"},
                              {prompts::kRespawnMonsters, "n"},
@@ -124,6 +128,8 @@ TEST_F(DemoE2eTest, ShellWithTheDemoBinOnPathPlaysFreedoomWithTheAnswers) {
       << bash->Screen().Dump();
   EXPECT_TRUE(EverShown(bash->Screen(), "DOOM2: Keine echte DOOM2.WAD im Spieleverzeichnis"))
       << bash->Screen().Dump();
+  // The engine's own banner on its standard output.
+  EXPECT_TRUE(EverShown(bash->Screen(), "Chocolate Doom")) << bash->Screen().Dump();
   const std::string header = FileContent(recorded);
   ASSERT_GE(header.size(), 4u);
   EXPECT_EQ(header[1], 2);  // skill 3, counted from 0

@@ -445,6 +445,8 @@ TEST_F(RefusalE2eTest, WithoutAnyEngineTheMessageNamesThePackagesToInstall) {
   fs::create_directories(empty);
   for (const std::string& engine : StandInPrograms()) fs::remove(bin / engine);
   SessionOptions options;
+  options.engine.clear();  // the player chooses none: the game start looks for any
+  options.unset = {"TORVELIN_ENGINE"};
   options.workingDirectory = installation.GameDir().string();
   options.environment = {{"PATH", bin.string() + ":/usr/bin:/bin"}, {"DISPLAY", ":0"}};
   const std::string hide =

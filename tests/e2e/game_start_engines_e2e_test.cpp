@@ -170,7 +170,6 @@ class EngineE2eTest : public ::testing::TestWithParam<gamestart::Engine> {
       GTEST_SKIP() << engine << " is not installed (nor installed by scripts/install-packages.sh)";
     }
     EXPECT_EQ(PackageOf(program), row.package) << "the package that brought " << program;
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
     ASSERT_TRUE(InstallProject(installation.Root()));
     fs::create_directories(home);
     fs::create_directories(scratch);
@@ -179,7 +178,7 @@ class EngineE2eTest : public ::testing::TestWithParam<gamestart::Engine> {
 
   SessionOptions Options() const {
     SessionOptions options;
-    options.doomAlternative = std::string(GetParam().program);
+    options.engine = std::string(GetParam().program);
     options.workingDirectory = installation.GameDir().string();
     options.environment =
         HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
@@ -289,41 +288,56 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineE2eTest, ::testing::ValuesIn(gamestart::
                            return name;
                          });
 
-// The player's own choice wins over the machine's: with the alternative naming woof,
-// TORVELIN_ENGINE=crispy-doom plays crispy-doom.
-TEST(EngineChoiceE2eTest, ThePlayersChoiceWinsOverTheDoomAlternative) {
-  for (const char* engine : {"woof", "crispy-doom"}) {
-    if (!fs::exists(fs::path("/usr/games") / engine)) GTEST_SKIP() << engine << " not installed";
+// The machine's `doom` alternative chooses the engine when the player chooses none, and the
+// player's own choice (TORVELIN_ENGINE) wins over it.
+TEST(EngineChoiceE2eTest, TheDoomAlternativeChoosesUnlessThePlayerDoes) {
+  struct Case {
+    const char* alternative;
+    const char* chosen;  // empty: none
+    const char* played;
+  };
+  for (const Case& c : {Case{"woof", "crispy-doom", "crispy-doom"},
+                        Case{"crispy-doom", "", "crispy-doom"}, Case{"woof", "", "woof"}}) {
+    SCOPED_TRACE(std::string("alternative ") + c.alternative + ", chosen '" + c.chosen + "'");
+    for (const char* engine : {c.alternative, c.played}) {
+      if (!fs::exists(fs::path("/usr/games") / engine)) GTEST_SKIP() << engine << " not installed";
+    }
+    if (auto reason = test_support::DoomAlternative::Unavailable()) GTEST_SKIP() << *reason;
+    GameInstallation installation;
+    ASSERT_TRUE(InstallProject(installation.Root()));
+    const fs::path home = installation.Root() / "home";
+    const fs::path scratch = installation.Root() / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(scratch);
+    installation.WriteGameFile("SET", "-WARP 7 \r\n-NOSOUND\r\n");
+    SessionOptions options;
+    options.doomAlternative = c.alternative;
+    options.engine = c.chosen;
+    if (*c.chosen == '\0') options.unset = {"TORVELIN_ENGINE"};  // an inherited one too
+    options.workingDirectory = installation.GameDir().string();
+    options.environment =
+        HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
+    PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, options);
+    const fs::path expected = fs::path("/usr/games") / c.played;
+    fs::path seen;
+    ASSERT_TRUE(KeepReadingUntil(
+        session,
+        [&] {
+          std::optional<pid_t> started = StartedProgram(session.Pid());
+          if (!started) return false;
+          // The file itself, not its name: the child's mount namespace is not the test's, and
+          // a name read across namespaces may carry another root's prefix.
+          const fs::path exe = "/proc/" + std::to_string(*started) + "/exe";
+          std::error_code error;
+          seen = fs::read_symlink(exe, error);
+          return fs::equivalent(exe, expected, error);
+        },
+        Timeout{20000}))
+        << "started " << seen << "\n"
+        << session.Screen().Dump();
+    ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
+    EXPECT_TRUE(session.WaitForExit(Timeout{15000})) << session.Screen().Dump();
   }
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the doom alternative for a test";
-  GameInstallation installation;
-  ASSERT_TRUE(InstallProject(installation.Root()));
-  const fs::path home = installation.Root() / "home";
-  const fs::path scratch = installation.Root() / "tmp";
-  fs::create_directories(home);
-  fs::create_directories(scratch);
-  installation.WriteGameFile("SET", "-WARP 7 \r\n-NOSOUND\r\n");
-  SessionOptions options;
-  options.doomAlternative = "woof";
-  options.workingDirectory = installation.GameDir().string();
-  options.environment =
-      HeadlessPlayer((installation.Root() / "bin").string() + ":/usr/bin:/bin", home, scratch);
-  options.environment.emplace_back("TORVELIN_ENGINE", "crispy-doom");
-  PtySession session({(installation.Root() / "bin" / "DOOM2").string(), "@SET"}, options);
-  fs::path seen;
-  ASSERT_TRUE(KeepReadingUntil(
-      session,
-      [&] {
-        std::optional<pid_t> started = StartedProgram(session.Pid());
-        std::error_code error;
-        if (started) seen = fs::read_symlink("/proc/" + std::to_string(*started) + "/exe", error);
-        return seen == "/usr/games/crispy-doom";
-      },
-      Timeout{20000}))
-      << "started " << seen << "\n"
-      << session.Screen().Dump();
-  ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
-  EXPECT_TRUE(session.WaitForExit(Timeout{15000})) << session.Screen().Dump();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ class SharedGameDirectoryE2eTest : public ::testing::Test {
                                             std::vector<std::string> wrapper = {}) {
     const TestUsers::User& player = users.First();
     SessionOptions options;
-    options.doomAlternative = engine;
+    options.engine = engine;
     options.workingDirectory = installation.GameDir().string();
     options.environment = {
         {"PATH", (realEngines ? "" : standIns.string() + ":") +

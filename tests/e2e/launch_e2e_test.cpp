@@ -554,6 +554,7 @@ TEST(FailedWriteE2eTest, NamesItsReasonInGermanBeforeAndAfterTheErrorTrap) {
     if (c.configured) {
       ASSERT_TRUE(Answer(session, QuickPass("N")));
     } else {
+      // The directory setup's question is none of the questionnaire's walk.
       ASSERT_TRUE(session.WaitForPrompt("Bitte geben Sie das DOOM2-Verzeichnis ein : "))
           << session.Screen().Dump();
       session.TypeLine(installation.GameDir().string());

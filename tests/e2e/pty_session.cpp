@@ -56,6 +56,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
 std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
   std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term},
                                                           {"LANG", "C.UTF-8"}};
+  if (!options.engine.empty()) set.emplace_back("TORVELIN_ENGINE", options.engine);
   for (const auto& entry : options.environment) set.push_back(entry);
   auto overridden = [&](std::string_view name) {
     if (name == "LINES" || name == "COLUMNS" || name == "LC_ALL") return true;
@@ -79,6 +80,14 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
     if (!later && !removed(set[i].first)) result.push_back(set[i].first + "=" + set[i].second);
   }
   return result;
+}
+
+/// In the child before exec: says on the terminal which step of its setup failed and why, and
+/// ends with `status`.
+[[noreturn]] void ChildFails(const std::string& step, int status) {
+  const std::string message = "e2e harness: " + step + ": " + std::strerror(errno) + "\r\n";
+  [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  _exit(status);
 }
 
 std::vector<char*> CStrings(std::vector<std::string>& texts) {
@@ -303,13 +312,13 @@ PtySession::PtySession(std::vector<std::string> argv, SessionOptions options) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    if (refuseKeystrokes && !RefuseKeystrokeInjection()) _exit(125);
-    if (!alternative.UseInThisProcess()) _exit(124);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) ChildFails("chdir " + directory, 126);
+    if (refuseKeystrokes && !RefuseKeystrokeInjection()) {
+      ChildFails("refusing TIOCSTI with a seccomp filter", 125);
+    }
+    if (const char* failed = alternative.UseInThisProcess()) ChildFails(failed, 124);
     execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
-    const char message[] = "e2e harness: exec failed\r\n";
-    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(127);
+    ChildFails(std::string("exec ") + argvPointers[0], 127);
   }
 }
 
@@ -594,8 +603,9 @@ std::unique_ptr<PtySession> StartInteractiveBash(const BashOptions& options) {
   session.environment.insert(
       session.environment.begin(),
       {{"PS1", options.prompt}, {"PATH", path}, {"HISTFILE", "/dev/null"}, {"PROMPT_COMMAND", ""}});
-  auto bash = std::make_unique<PtySession>(
-      std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}, session);
+  std::vector<std::string> argv = options.wrapper;
+  argv.insert(argv.end(), {"bash", "--norc", "--noprofile", "-i"});
+  auto bash = std::make_unique<PtySession>(argv, session);
   if (!bash->WaitForScreenContaining(options.prompt)) {
     ADD_FAILURE() << "bash showed no prompt:\n" << bash->Screen().Dump();
     return nullptr;

@@ -53,12 +53,14 @@ struct SessionOptions {
   /// let programs store keystrokes (dev.tty.legacy_tiocsti = 0); a seccomp filter does it,
   /// which works also for root.
   bool refuseKeystrokeInjection = false;
-  /// The engine that Debian's `doom` alternative names for the child and everything it starts,
-  /// so the game start's choice does not depend on the machine's own: a private mount namespace
-  /// in which /etc/alternatives holds the machine's links with `doom` pointing at
-  /// /usr/games/<engine>. Empty: the machine's own. Only root can do it; for other users the
-  /// machine's own stays.
-  std::string doomAlternative = "chocolate-doom";
+  /// The engine the game start plays, chosen as a player chooses it (TORVELIN_ENGINE), so the
+  /// choice does not depend on the machine's `doom` alternative. Empty: none chosen. A
+  /// TORVELIN_ENGINE in `environment` or `unset` wins.
+  std::string engine = "chocolate-doom";
+  /// For the tests of the `doom` alternative itself: the engine it names for the child and
+  /// everything it starts, in a private mount namespace (see DoomAlternative, whose
+  /// Unavailable() tells a test beforehand that it must skip). Empty: the machine's own.
+  std::string doomAlternative;
 };
 
 class PtySession {
@@ -151,6 +153,8 @@ struct BashOptions {
   std::string prompt = "E2E$ ";
   std::vector<std::string> pathFront;
   SessionOptions session;
+  /// Words that run bash (setpriv, to be another user); empty: bash itself.
+  std::vector<std::string> wrapper;
 };
 /// Starts `bash --norc --noprofile -i` and waits for its first prompt; nullptr (with a test
 /// failure recorded) when the prompt does not come.

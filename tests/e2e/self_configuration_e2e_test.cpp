@@ -4,6 +4,8 @@
 // keystrokes the program stores in the terminal's input queue.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -17,10 +19,13 @@
 
 #include "config/config_block.h"
 #include "e2e/game_installation.h"
+#include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"
 #include "sample_installation.h"
+#include "test_users.h"
+#include "version.h"
 
 namespace torvelin::e2e {
 namespace {
@@ -191,6 +196,27 @@ std::vector<std::string> CommandsTheShellRan(PtySession& shell, const fs::path& 
 std::vector<std::string> Confirmation(const std::string& shownDirectory) {
   return {"", "Das Verzeichnis " + UpperCaseAtoZ(shownDirectory) + " wird eingetragen.", "",
           "Bitte warten..."};
+}
+
+// `cmake --install` ends with one line when the directory it put the programs in is not on PATH,
+// and says nothing of it when it is.
+TEST(SelfConfigurationE2eTest, InstallSaysWhenItsProgramsAreNotOnPath) {
+  GameInstallation installation;
+  const fs::path prefix = installation.Root() / "prefix";
+  const std::string line = (prefix / "bin").string() +
+                           " is not on your PATH: add it there to start torvelin by its name";
+  for (bool onPath : {false, true}) {
+    SCOPED_TRACE(onPath ? "on PATH" : "not on PATH");
+    SessionOptions options;
+    const std::string path = "/usr/local/bin:/usr/bin:/bin";
+    options.environment = {{"PATH", onPath ? path + ":" + (prefix / "bin").string() + "/" : path}};
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()},
+                       options);
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+    EXPECT_EQ(EverShownWrapped(install.Screen(), line), !onPath) << install.Screen().Dump();
+    EXPECT_EQ(EverShownWrapped(install.Screen(), "is not on your PATH"), !onPath);
+  }
 }
 
 // A copy installed with `cmake --install`: its own directory is right, its game directory is the
@@ -600,6 +626,102 @@ TEST(ColourEditorE2eTest, ArrowsStopAtTheirBoundsTabCyclesAndEnterStoresAndResta
       CommandsTheShellRan(*shell, installation.Root()),
       (std::vector<std::string>{
           "torvelin -cs", "cd -- '" + installation.LauncherDir().string() + "'", "./torvelin"}));
+}
+
+// An installation for every user: the program's file is root's, and each user's first change
+// makes a copy of their own (in XDG_DATA_HOME, else ~/.local/share) that the installed program
+// starts from then on, restarted through the shell function.
+TEST(SelfConfigurationE2eTest, EveryUserOfASharedInstallationKeepsTheirOwnGameDirectory) {
+  testing::TestUsers users;
+  if (!users.Reason().empty()) GTEST_SKIP() << users.Reason();
+  GameInstallation first("d1");
+  GameInstallation second("d2");
+  const fs::path prefix = first.Root() / "prefix";
+  {
+    const fs::path buildDir = fs::path(TORVELIN_BINARY).parent_path();
+    PtySession install({"cmake", "--install", buildDir.string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.WaitForExit(Timeout{60000}), 0) << install.Screen().Dump();
+  }
+  const fs::path program = prefix / "bin" / "torvelin";
+  const std::string installed = ReadFile(program);
+
+  struct Player {
+    const testing::TestUsers::User& user;
+    const GameInstallation& installation;
+    bool xdgDataHome;
+  };
+  for (const Player& player :
+       {Player{users.First(), first, true}, Player{users.Second(), second, false}}) {
+    const fs::path home = player.installation.Root() / "home";
+    for (const fs::path& path : {player.installation.Root(), player.installation.GameDir()}) {
+      fs::permissions(path, fs::perms(0755));
+    }
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), player.user.uid, player.user.gid), 0);
+    const fs::path data = player.xdgDataHome ? home / "data" : home / ".local" / "share";
+    const fs::path copy = data / "torvelin" / ("torvelin-" + std::string(TORVELIN_VERSION));
+
+    BashOptions options;
+    options.prompt = kShellPrompt;
+    options.pathFront = {(prefix / "bin").string()};
+    options.session.workingDirectory = home.string();
+    options.session.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    if (player.xdgDataHome) {
+      options.session.environment.emplace_back("XDG_DATA_HOME", data.string());
+    } else {
+      options.session.unset = {"XDG_DATA_HOME"};
+    }
+    options.wrapper = {"setpriv", "--reuid=" + std::to_string(player.user.uid),
+                       "--regid=" + std::to_string(player.user.gid), "--clear-groups"};
+    // The first start stores the game directory, the second has it. The first user then sets a
+    // colour too, and the copy's restart is one the shell function runs; the second user's copy
+    // is then of an older version, which the installed program replaces, its settings kept.
+    const fs::path older = copy.parent_path() / "torvelin-0.9";
+    enum class Start { kFirst, kAgain, kColours, kUpgrade };
+    for (Start start : {Start::kFirst, Start::kAgain, Start::kColours, Start::kUpgrade}) {
+      if (start == Start::kColours && !player.xdgDataHome) continue;
+      if (start == Start::kUpgrade && player.xdgDataHome) continue;
+      if (start == Start::kUpgrade) fs::rename(copy, older);
+      SCOPED_TRACE("start " + std::to_string(static_cast<int>(start)) + " of uid " +
+                   std::to_string(player.user.uid));
+      auto shell = StartInteractiveBash(options);
+      ASSERT_NE(shell, nullptr);
+      const VirtualTerminal& screen = shell->Screen();
+      shell->TypeLine(". '" + (prefix / "share" / "torvelin" / "torvelin.bash").string() +
+                      "'; torvelin" + (start == Start::kColours ? " -cs" : ""));
+      if (start == Start::kFirst) {
+        ASSERT_TRUE(AnswerOnRow(*shell, kGameDirPrompt, player.installation.GameDir().string()));
+      } else if (start == Start::kColours) {
+        ASSERT_TRUE(shell->WaitUntil([&] { return MarkAt(screen, 5); })) << screen.Dump();
+        shell->Press(Key::kUp);
+        shell->Press(Key::kEnter);
+      }
+      ASSERT_TRUE(shell->WaitForText(3, kGameTypePrompt)) << screen.Dump();
+      for (const char* refusal : {"Permission denied", "nennt keinen Befehl"}) {
+        EXPECT_FALSE(EverShowedRowContaining(screen, refusal)) << screen.Dump();
+      }
+      if (start != Start::kFirst) {
+        EXPECT_FALSE(EverShowedRowContaining(screen, kGameDirPrompt))
+            << "a later start asks again\n"
+            << screen.Dump();
+      }
+      shell->Type("\x03");
+      EXPECT_TRUE(shell->WaitForScreenContaining(kShellPrompt));
+    }
+    if (!player.xdgDataHome) {
+      EXPECT_FALSE(fs::exists(older)) << "the older copy stays";
+    }
+    const std::string own = ReadFile(copy);
+    EXPECT_EQ(Field(own, kGameDirOffset, kDirectoryFieldWidth),
+              Padded(player.installation.GameDir().string() + "/", kDirectoryFieldWidth));
+    // One step up of the DOS foreground (7 to 8) for the first user alone.
+    EXPECT_EQ(Field(own, kColourCodeOffset, kColourCodeWidth),
+              player.xdgDataHome ? "/(7,0(" : "/(7,/(");
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, player.user.uid);
+    EXPECT_TRUE(SameBytes(installed, ReadFile(program))) << "the installed program changed";
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -90,6 +92,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   std::vector<std::string> given = environment;
   std::erase_if(given, [](const std::string& variable) { return variable.starts_with("TMPDIR="); });
   given.push_back("TMPDIR=" + tmpdir_.string());
+  if (std::none_of(given.begin(), given.end(), [](const std::string& variable) {
+        return variable.starts_with("TORVELIN_ENGINE=");
+      })) {
+    given.push_back("TORVELIN_ENGINE=chocolate-doom");
+  }
   std::vector<std::string> variables = given;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view inherited(*entry);
@@ -112,15 +119,23 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   }
   if (pid_ == 0) {
     setpgid(0, 0);
-    int in = open(inputPath.c_str(), O_RDONLY);
     int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(directoryPath.c_str()) != 0) _exit(126);
-    if (!alternative_.UseInThisProcess()) _exit(124);
+    // Why the child could not be set up goes into its log, or where the test's own output goes.
+    auto fail = [&](const std::string& step, int status) {
+      const std::string message = "network test: " + step + ": " + std::strerror(errno) + "\n";
+      [[maybe_unused]] ssize_t ignored =
+          write(out >= 0 ? out : STDERR_FILENO, message.data(), message.size());
+      _exit(status);
+    };
+    if (out < 0) fail("open " + logPath, 126);
+    int in = open(inputPath.c_str(), O_RDONLY);
+    if (in < 0) fail("open " + inputPath, 126);
+    if (chdir(directoryPath.c_str()) != 0) fail("chdir " + directoryPath, 126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
     execve(argvPointers[0], argvPointers.data(), envPointers.data());
-    _exit(127);
+    fail(std::string("exec ") + argvPointers[0], 127);
   }
   setpgid(pid_, pid_);
 }

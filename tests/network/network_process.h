@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "doom_alternative.h"
-
 namespace torvelin::network_test {
 
 using Clock = std::chrono::steady_clock;
@@ -23,7 +21,9 @@ class ChildProcess {
  public:
   /// Starts `argv` in `directory` with `environment` added to the tests' own, standard input
   /// from `input` (a file; empty: /dev/null), standard output and error into `log`. A TMPDIR in
-  /// `environment` is ignored.
+  /// `environment` is ignored. The game start plays chocolate-doom (TORVELIN_ENGINE) unless
+  /// `environment` chooses another engine, whatever the machine's `doom` alternative names. A
+  /// child that cannot be set up writes why into `log`.
   ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& directory,
                const std::vector<std::string>& environment, const std::filesystem::path& log,
                const std::filesystem::path& input = {});
@@ -42,8 +42,6 @@ class ChildProcess {
   const std::filesystem::path& Tmpdir() const { return tmpdir_; }
 
  private:
-  // The engine the game start takes, whatever the machine's `doom` alternative names.
-  test_support::DoomAlternative alternative_{"chocolate-doom"};
   std::filesystem::path tmpdir_;
   pid_t pid_ = -1;
   bool ended_ = false;

@@ -71,6 +71,11 @@ class DosFiles {
   /// does not grow with the file. Throws FileError.
   virtual void ReplacePart(const std::string& path, std::uint64_t position,
                            const std::string& bytes, ReadOnlyFile readOnly) = 0;
+  /// Makes the file `path` (or replaces it, as Replace does) as a copy of `source` with its
+  /// permissions, in which `bytes` stand from 1-based `position` on. The directories above
+  /// `path` are made where missing, for the user alone. Throws FileError.
+  virtual void CopyWithPart(const std::string& source, const std::string& path,
+                            std::uint64_t position, const std::string& bytes) = 0;
   /// The whole content of a file that others may have placed (a shared game directory): a link
   /// is followed only where the link rule of Replace allows it, the file is opened without
   /// waiting (a pipe or a device never blocks) and must be a regular file of at most

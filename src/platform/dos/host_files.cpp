@@ -550,7 +550,8 @@ bool HostFiles::OthersMayWrite(const std::string& directory) {
 }
 
 void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
-                            const std::function<bool(int fd)>& fill) const {
+                            const std::function<bool(int fd)>& fill,
+                            std::optional<mode_t> newMode) const {
   std::string host = HostPath(path);
   if (host.empty()) Fail(path, ENOENT);
   if (host.back() == '/') Fail(path, EISDIR);  // names a directory, not a file
@@ -594,7 +595,7 @@ void HostFiles::ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
   };
 
   if (!fill(fd.get())) failWith(errno);
-  mode_t mode = NewFileMode();
+  mode_t mode = newMode.value_or(NewFileMode());
   if (exists) {
     // The owner first: changing it clears set-user-ID bits that the mode then restores. Only
     // root may give the file away; anyone else keeps at least the old group where they are a
@@ -638,16 +639,40 @@ void HostFiles::Replace(const std::string& path, const std::string& content,
 
 void HostFiles::ReplacePart(const std::string& path, std::uint64_t position,
                             const std::string& bytes, ReadOnlyFile readOnly) {
-  Fd from(OpenForReading(*this, path));
+  ReplaceFromCopy(path, path, position, bytes, readOnly, false);
+}
+
+void HostFiles::CopyWithPart(const std::string& source, const std::string& path,
+                             std::uint64_t position, const std::string& bytes) {
+  const std::string host = HostPath(path);
+  if (host.empty()) Fail(path, ENOENT);
+  // The directories above, made one by one from the top for the user alone.
+  for (std::size_t slash = host.find('/', 1); slash != std::string::npos;
+       slash = host.find('/', slash + 1)) {
+    if (::mkdir(host.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) Fail(path, errno);
+  }
+  ReplaceFromCopy(source, path, position, bytes, ReadOnlyFile::kReplaced, true);
+}
+
+void HostFiles::ReplaceFromCopy(const std::string& source, const std::string& path,
+                                std::uint64_t position, const std::string& bytes,
+                                ReadOnlyFile readOnly, bool sourceMode) {
+  Fd from(OpenForReading(*this, source));
   struct stat status;
-  if (::fstat(from.get(), &status) != 0) Fail(path, errno);
+  if (::fstat(from.get(), &status) != 0) Fail(source, errno);
   const auto length = static_cast<std::uint64_t>(status.st_size);
   if (position == 0 || position - 1 > length || bytes.size() > length - (position - 1)) {
     Fail(path, EINVAL);
   }
-  ReplaceWith(path, readOnly, [&](int to) {
-    return CopyFile(from.get(), to, length) && WriteAllAt(to, bytes, position - 1);
-  });
+  std::optional<mode_t> mode;
+  // A new copy keeps the source's permissions, its execute bits too, less the umask's others.
+  if (sourceMode) mode = (status.st_mode & 0777) & (NewFileMode() | 0111);
+  ReplaceWith(
+      path, readOnly,
+      [&](int to) {
+        return CopyFile(from.get(), to, length) && WriteAllAt(to, bytes, position - 1);
+      },
+      mode);
 }
 
 }  // namespace torvelin

@@ -1,6 +1,8 @@
 #pragma once
 /// DOS file services on the host's POSIX file system.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ class HostFiles : public DosFiles {
   /// through a buffer.
   void ReplacePart(const std::string& path, std::uint64_t position, const std::string& bytes,
                    ReadOnlyFile readOnly) override;
+  void CopyWithPart(const std::string& source, const std::string& path, std::uint64_t position,
+                    const std::string& bytes) override;
 
   /// The host path (UTF-8) that a DOS path text names, below the root where one is given:
   /// separators, case-insensitive lookup of each existing component, the ".EXE" rule. Empty when
@@ -67,9 +71,13 @@ class HostFiles : public DosFiles {
   [[noreturn]] void Fail(const std::string& dosPath, int error) const;
   std::string Resolved(const std::string& start, const std::vector<std::string>& names) const;
   /// Replaces the file at `path` with a new file beside it that `fill` writes (false with
-  /// errno set on failure), then renamed into place.
+  /// errno set on failure), then renamed into place. A new file gets `newMode` where given.
   void ReplaceWith(const std::string& path, ReadOnlyFile readOnly,
-                   const std::function<bool(int fd)>& fill) const;
+                   const std::function<bool(int fd)>& fill,
+                   std::optional<mode_t> newMode = std::nullopt) const;
+  /// Copies `source` into the file `path` with `bytes` from 1-based `position` on.
+  void ReplaceFromCopy(const std::string& source, const std::string& path, std::uint64_t position,
+                       const std::string& bytes, ReadOnlyFile readOnly, bool sourceMode);
 
   std::optional<std::string> root_;  // when set, every path lies below it
   std::string current_;              // the current directory below root_, "" for root_ itself

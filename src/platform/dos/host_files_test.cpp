@@ -655,6 +655,20 @@ TEST_F(HostFilesTest, ReplacePartOutsideTheFileOrOfAReadOnlyFileChangesNothing) 
   EXPECT_EQ(Names(), (std::vector<std::string>{"readonly", "torvelin"}));
 }
 
+TEST_F(HostFilesTest, CopyWithPartMakesTheDirectoriesAndKeepsTheSourceExecutable) {
+  Write("torvelin", "0123456789", 0755);
+  const mode_t mask = ::umask(022);
+  files.CopyWithPart(dir + "/torvelin", dir + "/data/torvelin/torvelin-2.34", 3, "ab");
+  ::umask(mask);
+  EXPECT_EQ(Read("torvelin"), "0123456789") << "the source stays";
+  EXPECT_EQ(Read("data/torvelin/torvelin-2.34"), "01ab456789");
+  EXPECT_EQ(Mode("data/torvelin/torvelin-2.34"), 0755u);
+  EXPECT_EQ(Mode("data/torvelin"), 0700u) << "the directories made are the user's alone";
+  EXPECT_EQ(Names("data/torvelin"), std::vector<std::string>{"torvelin-2.34"});
+  EXPECT_THROW(files.CopyWithPart(dir + "/torvelin", dir + "/data/c", 10, "ab"), FileError);
+  EXPECT_FALSE(fs::exists(dir + "/data/c"));
+}
+
 TEST_F(HostFilesTest, EveryOperationWorksInADirectoryWithShellCharacters) {
   const std::string game = "/Spiele & Co; 'alt' \"neu\" $(touch pwned) `id`";
   Write(game + "/DEFAULT.CFG", "a\r\nb\r\n");

@@ -407,15 +407,21 @@ TEST_P(TerminalCursorShapeTest, ShowsTheModelsShapeAndEndsWithTheEntrysReset) {
 
 // The end reads the answers to the question for the cursor shape, gives back the shape they
 // report and leaves the keys typed among them for the shell, in their order; where nothing
-// answers, the keys stay all the same and the entry's reset is sent.
+// answers, the keys stay all the same and the entry's reset is sent. Where the kernel does not
+// let keys be typed back (TIOCSTI without CAP_SYS_ADMIN on a terminal that is not the caller's
+// own), keys waiting before the answers are left as they are, and the answers behind them too.
 TEST_F(TerminalTest, TheEndTakesTheAnswersAndLeavesTheKeysAroundThem) {
+  // The child has the test's controlling terminal and rights, so the probe here is its own.
+  const bool typesBack = ::ioctl(slave, TIOCSTI, nullptr) != 0 && errno == EFAULT;
+  const std::string answered = "ls\x1bP1$r4 q\x1b\\\x1b[?64;1c -l";
   const struct {
     const char* what;
     std::string typed;
     std::string endShape;
+    std::string left;
   } cases[] = {
-      {"answered", "ls\x1bP1$r4 q\x1b\\\x1b[?64;1c -l", "\x1b[4 q"},
-      {"not answered", "ls -l", "\x1b[2 q"},
+      {"answered", answered, typesBack ? "\x1b[4 q" : "\x1b[2 q", typesBack ? "ls -l" : answered},
+      {"not answered", "ls -l", "\x1b[2 q", "ls -l"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -430,7 +436,7 @@ TEST_F(TerminalTest, TheEndTakesTheAnswersAndLeavesTheKeysAroundThem) {
     const std::vector<std::string> shapes = CursorShapes(ended.output);
     ASSERT_FALSE(shapes.empty()) << ::testing::PrintToString(ended.output);
     EXPECT_EQ(shapes.back(), c.endShape);
-    EXPECT_EQ(Waiting(), "ls -l");
+    EXPECT_EQ(Waiting(), c.left);
   }
 }
 
