@@ -101,33 +101,32 @@ Activity ActivityOf(pid_t pid) {
   }
 }
 
+/// The number after `field` (such as "VmHWM:") in the process's /proc file `file`, or -1.
+long ProcField(pid_t pid, const char* file, const std::string& field) {
+  const std::string text = ReadText("/proc/" + std::to_string(pid) + "/" + file);
+  const std::size_t at = text.find(field);
+  return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + field.size(), nullptr, 10);
+}
+
 /// How often the process has gone to sleep so far (voluntary context switches).
 long Sleeps(pid_t pid) {
-  std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
-  std::size_t at = status.find("voluntary_ctxt_switches:");
-  return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 24, nullptr, 10);
+  return ProcField(pid, "status", "voluntary_ctxt_switches:");
 }
 
 /// Peak resident set so far, in KiB (VmHWM).
 long PeakRssKib(pid_t pid) {
-  std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
-  std::size_t at = status.find("VmHWM:");
-  return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+  return ProcField(pid, "status", "VmHWM:");
 }
 
 /// Resident set now, in KiB (VmRSS).
 long RssKib(pid_t pid) {
-  std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
-  std::size_t at = status.find("VmRSS:");
-  return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+  return ProcField(pid, "status", "VmRSS:");
 }
 
 /// Proportional share of the resident set, in KiB: each shared page counted in parts, one for
 /// every process that maps it.
 long PssKib(pid_t pid) {
-  std::string rollup = ReadText("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::size_t at = rollup.find("\nPss:");
-  return at == std::string::npos ? -1 : std::strtol(rollup.c_str() + at + 5, nullptr, 10);
+  return ProcField(pid, "smaps_rollup", "\nPss:");
 }
 
 /// Processor time the process has used so far, in milliseconds (from /proc/PID/schedstat, in

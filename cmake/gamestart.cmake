@@ -4,8 +4,8 @@
 file(GLOB TORVELIN_GAMESTART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/gamestart/*.cpp)
 list(FILTER TORVELIN_GAMESTART_SOURCES EXCLUDE REGEX "(_test\\.cpp|/main\\.cpp)$")
 add_library(torvelin_gamestart STATIC ${TORVELIN_GAMESTART_SOURCES})
-# The platform alone: the game start shares nothing of torvelin's own folders.
-target_link_libraries(torvelin_gamestart PUBLIC torvelin_platform)
+# The platform and the game's pure code: the game start shares nothing of torvelin's own folders.
+target_link_libraries(torvelin_gamestart PUBLIC torvelin_platform torvelin_game)
 
 add_executable(torvelin-start ${CMAKE_SOURCE_DIR}/src/gamestart/main.cpp)
 target_link_libraries(torvelin-start PRIVATE torvelin_gamestart)

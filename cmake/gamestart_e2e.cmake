@@ -5,40 +5,27 @@
 find_program(TORVELIN_NASM nasm REQUIRED)
 set(TORVELIN_DOS_STAND_INS_DIR ${CMAKE_BINARY_DIR}/dos-stand-ins)
 set(_torvelin_stand_ins)
-foreach(_torvelin_name DOOM2 SERSETUP IPXSETUP)
-  set(_torvelin_exe ${TORVELIN_DOS_STAND_INS_DIR}/${_torvelin_name}.EXE)
+# Assembles tests/dos/SOURCE.asm into the stand-ins' directory as EXE, with nasm's further
+# ARGS; the programs share the MZ header of tests/dos/mz_header.inc.
+function(torvelin_dos_program exe source)
+  set(output ${TORVELIN_DOS_STAND_INS_DIR}/${exe})
   add_custom_command(
-      OUTPUT ${_torvelin_exe}
+      OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_DOS_STAND_INS_DIR}
-      COMMAND ${TORVELIN_NASM} -f bin -DNAME=${_torvelin_name} -o ${_torvelin_exe}
-              ${CMAKE_SOURCE_DIR}/tests/dos/stand_in.asm
-      DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/stand_in.asm
-      COMMENT "Assembling the DOS stand-in ${_torvelin_name}.EXE"
+      COMMAND ${TORVELIN_NASM} -f bin -I${CMAKE_SOURCE_DIR}/tests/dos/ ${ARGN} -o ${output}
+              ${CMAKE_SOURCE_DIR}/tests/dos/${source}.asm
+      DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/${source}.asm ${CMAKE_SOURCE_DIR}/tests/dos/mz_header.inc
+      COMMENT "Assembling the DOS program ${exe}"
       VERBATIM)
-  list(APPEND _torvelin_stand_ins ${_torvelin_exe})
+  set(_torvelin_stand_ins ${_torvelin_stand_ins} ${output} PARENT_SCOPE)
+endfunction()
+foreach(_torvelin_name DOOM2 SERSETUP IPXSETUP)
+  torvelin_dos_program(${_torvelin_name}.EXE stand_in -DNAME=${_torvelin_name})
 endforeach()
 # A program that runs DOSBox's host commands through COMMAND.COM, planted or posing as the game.
-set(_torvelin_runner ${TORVELIN_DOS_STAND_INS_DIR}/RUNNER.EXE)
-add_custom_command(
-    OUTPUT ${_torvelin_runner}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_DOS_STAND_INS_DIR}
-    COMMAND ${TORVELIN_NASM} -f bin -o ${_torvelin_runner}
-            ${CMAKE_SOURCE_DIR}/tests/dos/command_runner.asm
-    DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/command_runner.asm
-    COMMENT "Assembling the DOS command runner RUNNER.EXE"
-    VERBATIM)
-list(APPEND _torvelin_stand_ins ${_torvelin_runner})
+torvelin_dos_program(RUNNER.EXE command_runner)
 # A program that reads and writes through links planted beside it and in a subdirectory.
-set(_torvelin_prober ${TORVELIN_DOS_STAND_INS_DIR}/PROBER.EXE)
-add_custom_command(
-    OUTPUT ${_torvelin_prober}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_DOS_STAND_INS_DIR}
-    COMMAND ${TORVELIN_NASM} -f bin -o ${_torvelin_prober}
-            ${CMAKE_SOURCE_DIR}/tests/dos/link_prober.asm
-    DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/link_prober.asm
-    COMMENT "Assembling the DOS link prober PROBER.EXE"
-    VERBATIM)
-list(APPEND _torvelin_stand_ins ${_torvelin_prober})
+torvelin_dos_program(PROBER.EXE link_prober)
 add_custom_target(torvelin_dos_stand_ins ALL DEPENDS ${_torvelin_stand_ins})
 
 add_dependencies(torvelin_e2e_tests torvelin-start torvelin_dos_stand_ins)

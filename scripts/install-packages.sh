@@ -11,6 +11,8 @@ packages=(build-essential cmake pkg-config libncurses-dev ncurses-term libvterm-
           dosbox nasm chocolate-doom crispy-doom dsda-doom woof-doom freedoom
           # The game start's peak memory, measured by a test
           time
+          # Settings changed in an engine's menu, typed into its window on a virtual X server
+          xvfb xdotool
           # The shells the hand-over to the shell is tested with
           dash zsh fish util-linux
           # localedef and its sources, for the test of a Latin-1 locale

@@ -15,6 +15,8 @@
 #include "control/program.h"
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_files.h"
+#include "platform/process/host_environment.h"
+#include "platform/process/host_processes.h"
 #include "platform/process/user_copy.h"
 #include "platform/program_end.h"
 #include "platform/terminal/cp437.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
   try {
     torvelin::HostFiles files;
     torvelin::HostCommandInterpreter commands(files);
+    torvelin::HostEnvironment environment;
+    torvelin::HostProgramFinder programs;
     // Read before anything can patch the executable and rename the new file over it.
     torvelin::ShellSide side = torvelin::ShellSide::OfThisProcess();
     // The restart names the program the user started, also when that started this copy.
@@ -92,8 +96,9 @@ int main(int argc, char** argv) {
     torvelin::TerminalTypeAhead typeAhead(STDIN_FILENO, commands, std::move(side));
     {
       torvelin::Terminal terminal;
-      torvelin::Program program({terminal, terminal, files, commands, typeAhead},
-                                torvelin::Cp437(tail));
+      torvelin::Program program(
+          {terminal, terminal, files, commands, typeAhead, environment, programs},
+          torvelin::Cp437(tail));
       program.OwnCopy = torvelin::Cp437(
           torvelin::SettingsCopyPath(OwnExecutable(), TORVELIN_VERSION, kSharedProgram));
       status = program.Run();

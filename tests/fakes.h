@@ -157,7 +157,7 @@ class MemoryFiles : public DosFiles {
   std::vector<std::string> probed;
   std::set<std::string> readOnly;  // keys of the read-only files
   bool failReplace = false;
-  bool othersMayWrite = false;            // what OthersMayWrite says of any directory
+  bool othersMayWrite = false;     // what OthersMayWrite says of any directory
   std::set<std::string> notPlain;  // keys of the pipes and devices, which ReadUntrusted refuses
   /// The largest count asked of ReadBytes.
   std::size_t largestRead = 0;
@@ -205,16 +205,50 @@ class RecordingTypeAhead : public TypeAhead {
   std::optional<std::vector<std::string>> linesToType;
 };
 
+/// Environment variables and a current directory, as a test sets them.
+class FakeEnvironment : public Environment {
+ public:
+  std::optional<std::string> Variable(const std::string& name) override {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string CurrentDirectory() override { return currentDirectory; }
+
+  std::map<std::string, std::string> variables;
+  std::string currentDirectory = "/home/spieler/doom2";
+};
+
+/// Programs installed and links resolved, as a test sets them.
+class FakePrograms : public ProgramFinder {
+ public:
+  std::optional<std::string> Find(const std::string& name) override {
+    auto it = installed.find(name);
+    if (it == installed.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::string> Resolve(const std::string& link) override {
+    auto it = links.find(link);
+    if (it == links.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::string> installed;  // name -> path
+  std::map<std::string, std::string> links;      // link -> the executable it names
+};
+
 /// A program on fake host services. Its configuration is the shipped one until a test sets
 /// GameDir and friends directly.
 struct ProgramFixture {
   explicit ProgramFixture(const std::string& commandTail = "")
-      : program({console, keyboard, files, commands, typeAhead}, commandTail) {}
+      : program({console, keyboard, files, commands, typeAhead, environment, programs},
+                commandTail) {}
   FakeConsole console;
   ScriptedKeyboard keyboard;
   MemoryFiles files;
   RecordingCommands commands{files};
   RecordingTypeAhead typeAhead;
+  FakeEnvironment environment;
+  FakePrograms programs;
   Program program;
 };
 
@@ -269,7 +303,8 @@ inline PromptRecordingKeyboard::Asked AskedOn(int row, const std::string& prompt
 
 /// ProgramFixture with a keyboard that records the questions asked (see PromptRecordingKeyboard).
 struct QuestionFixture {
-  QuestionFixture() : program({console, keyboard, files, commands, typeAhead}, "") {
+  QuestionFixture()
+      : program({console, keyboard, files, commands, typeAhead, environment, programs}, "") {
     keyboard.screen = &program.Screen;
   }
   FakeConsole console;
@@ -277,6 +312,8 @@ struct QuestionFixture {
   MemoryFiles files;
   RecordingCommands commands{files};
   RecordingTypeAhead typeAhead;
+  FakeEnvironment environment;
+  FakePrograms programs;
   Program program;
 };
 

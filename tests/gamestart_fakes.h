@@ -41,19 +41,6 @@ inline const std::string kSmallIwad =
 /// The demo installation's placeholder DOOM2.WAD: the magic, no lumps.
 inline const std::string kPlaceholderWad("IWAD\0\0\0\0\x0c\0\0\0", 12);
 
-class FakeEnvironment : public Environment {
- public:
-  std::optional<std::string> Variable(const std::string& name) override {
-    auto it = variables.find(name);
-    if (it == variables.end()) return std::nullopt;
-    return it->second;
-  }
-  std::string CurrentDirectory() override { return currentDirectory; }
-
-  std::map<std::string, std::string> variables;
-  std::string currentDirectory = "/home/spieler/doom2";
-};
-
 /// Private directories, links and files kept in memory by path.
 class MemoryScratch : public ScratchFiles {
  public:
@@ -69,6 +56,21 @@ class MemoryScratch : public ScratchFiles {
   void Write(const std::string& path, const std::string& content) override {
     if (!InDirectory(path) || files.count(path) != 0) throw FileError(path + ": cannot create");
     files[path] = content;
+  }
+  std::vector<std::string> List(const std::string& directory) override {
+    std::vector<std::string> names;
+    for (const auto& [path, content] : files) {
+      if (path.rfind(directory + "/", 0) == 0 &&
+          path.find('/', directory.size() + 1) == path.npos) {
+        names.push_back(path.substr(directory.size() + 1));
+      }
+    }
+    return names;
+  }
+  std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override {
+    auto it = files.find(path);
+    if (it == files.end() || it->second.size() > maxBytes) return std::nullopt;
+    return it->second;
   }
   void RemoveTree(const std::string& directory) override {
     directories.erase(directory);
@@ -117,6 +119,7 @@ class RecordingProcesses : public Processes {
   int Run(const std::vector<std::string>& argv, const RunOptions& options) override {
     started.push_back({argv, options, scratch_.files, scratch_.links});
     if (failRun) throw ProcessError(argv[0] + ": cannot start");
+    if (whileRunning) whileRunning(argv);
     return status;
   }
 
@@ -125,6 +128,8 @@ class RecordingProcesses : public Processes {
   std::vector<Started> started;
   int status = 0;
   bool failRun = false;
+  /// What the program does while it runs (writes into its private directory, say).
+  std::function<void(const std::vector<std::string>& argv)> whileRunning;
 
  private:
   const MemoryScratch& scratch_;

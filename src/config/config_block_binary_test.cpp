@@ -55,7 +55,9 @@ struct RealFilesProgram {
   testing::RecordingCommands commands{unused};
   testing::RecordingTypeAhead typeAhead;
   HostFiles files;
-  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+  testing::FakeEnvironment environment;
+  testing::FakePrograms programs;
+  Program program{{console, keyboard, files, commands, typeAhead, environment, programs}, ""};
 };
 
 TEST(BuiltProgramFile, CarriesTheShippedBlockOnceInItsLastTenth) {

@@ -14,6 +14,8 @@
 #include "config/colour_scheme.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_files.h"
+#include "platform/process/environment.h"
+#include "platform/process/processes.h"
 #include "platform/program_end.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/keyboard.h"
@@ -30,6 +32,9 @@ struct Host {
   DosFiles& files;
   CommandInterpreter& commands;
   TypeAhead& typeAhead;
+  // Which engine will play, for the savegames it lists: TORVELIN_ENGINE and the programs found.
+  Environment& environment;
+  ProgramFinder& programs;
 };
 
 struct SavegameCatalogue {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,9 @@ struct HostFixture {
   Files files;
   testing::RecordingCommands commands{files};
   testing::RecordingTypeAhead typeAhead;
-  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+  testing::FakeEnvironment environment;
+  testing::FakePrograms programs;
+  Program program{{console, keyboard, files, commands, typeAhead, environment, programs}, ""};
   std::vector<std::uint8_t> block;
 };
 
@@ -97,6 +100,73 @@ TEST(StartUp, ReportsEachCheckAndArmsTheTrapOnACompleteInstallation) {
   EXPECT_EQ(slots.SlotTexts[2], "---- NICHT BELEGT! ----");
   EXPECT_EQ(slots.SlotNumbers[6], 6);
   EXPECT_EQ(f.commands.lines, std::vector<std::string>{"attrib +h " + kGameDir + "doomsav?.dsg"});
+}
+
+// The list shows the savegames of the game the next start plays: the DOS game's in DOSBox, else
+// those of the engine the game start will choose (the player's TORVELIN_ENGINE, Debian's
+// alternative, the first one installed), each engine's under its own names.
+TEST(StartUp, SavegamesAreThoseOfTheEngineThatWillPlay) {
+  struct Case {
+    const char* name;
+    std::string doom2Exe;
+    std::map<std::string, std::string> installed;
+    const char* alternative;  // what /usr/games/doom names; empty: nothing
+    const char* chosen;       // TORVELIN_ENGINE; null: unset
+    const char* firstSlot;
+    const char* hidden;  // the attrib line's pattern
+  } cases[] = {
+      {"NoEngine", "x", {}, "", nullptr, "DOS-STAND", "doomsav?.dsg"},
+      {"DosGameInDosbox",
+       "MZ\x90",
+       {{"dosbox", "/usr/bin/dosbox"}, {"woof", "/usr/games/woof"}},
+       "/usr/games/woof",
+       nullptr,
+       "DOS-STAND",
+       "doomsav?.dsg"},
+      {"PlaceholderGameAndTheAlternative",
+       "x",
+       {{"dosbox", "/usr/bin/dosbox"}, {"woof", "/usr/games/woof"}},
+       "/usr/games/woof",
+       nullptr,
+       "MAP01 (FREEDOOM2)",
+       "woofsav?.dsg"},
+      {"DosGameWithoutDosbox",
+       "MZ\x90",
+       {{"woof", "/usr/games/woof"}},
+       "",
+       nullptr,
+       "MAP01 (FREEDOOM2)",
+       "woofsav?.dsg"},
+      {"PlayersChoiceOverTheAlternative",
+       "x",
+       {{"crispy-doom", "/usr/games/crispy-doom"}, {"dsda-doom", "/usr/games/dsda-doom"}},
+       "/usr/games/crispy-doom",
+       "dsda-doom",
+       "MAP07",
+       "dsda-doom-savegame?.dsg"},
+      {"ChocolateDoom",
+       "x",
+       {{"chocolate-doom", "/usr/games/chocolate-doom"}, {"woof", "/usr/games/woof"}},
+       "",
+       nullptr,
+       "DOS-STAND",
+       "doomsav?.dsg"},
+  };
+  for (const Case& c : cases) {
+    StartUpFixture f;
+    f.files.Add(kGameDir + "DOOM2.EXE", c.doom2Exe);
+    f.files.Add(kGameDir + "doomsav0.dsg", std::string("DOS-STAND\0", 10));
+    f.files.Add(kGameDir + "woofsav0.dsg", std::string("MAP01 (FREEDOOM2)\0\0Woof 6.0.0", 29));
+    f.files.Add(kGameDir + "dsda-doom-savegame0.dsg", std::string("MAP07\0", 6));
+    f.programs.installed = c.installed;
+    if (*c.alternative) f.programs.links["/usr/games/doom"] = c.alternative;
+    if (c.chosen) f.environment.variables["TORVELIN_ENGINE"] = c.chosen;
+    EXPECT_EQ(f.StartUp(), -1) << c.name;
+    EXPECT_EQ(f.program.Savegames.SavegameCount, 1) << c.name;
+    EXPECT_EQ(f.program.Savegames.SlotTexts[1], c.firstSlot) << c.name;
+    EXPECT_EQ(f.commands.lines, std::vector<std::string>{"attrib +h " + kGameDir + c.hidden})
+        << c.name;
+  }
 }
 
 TEST(StartUp, SavegameWithoutZeroByteGivesItsWholeContentAndNoneRunsNoCommand) {
@@ -250,7 +320,9 @@ TEST(ProgramEnd, ASecondEndDuringTheLastScreenIsNotThrownOn) {
     testing::MemoryFiles files;
     testing::RecordingCommands commands{files};
     testing::RecordingTypeAhead typeAhead;
-    Program program{{console, keyboard, files, commands, typeAhead}, ""};
+    testing::FakeEnvironment environment;
+    testing::FakePrograms programs;
+    Program program{{console, keyboard, files, commands, typeAhead, environment, programs}, ""};
     std::vector<std::uint8_t> block;
     InstallComplete(program, files, block);
     EXPECT_EQ(program.Run(), error ? 1 : 0) << error;

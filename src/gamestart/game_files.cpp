@@ -13,10 +13,6 @@ std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-bool IsDosProgram(std::string_view firstBytes) {
-  return firstBytes.substr(0, 2) == "MZ";
-}
-
 std::optional<WadDirectory> IwadDirectory(std::string_view header, std::uint64_t fileLength) {
   if (header.size() < kWadHeaderBytes || header.substr(0, 4) != "IWAD") return std::nullopt;
   WadDirectory directory{LittleEndian32(header, 4), LittleEndian32(header, 8)};

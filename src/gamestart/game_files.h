@@ -7,13 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/engines.h"
 #include "platform/dos/dos_files.h"
 
 namespace torvelin::gamestart {
 
-/// Whether a program file's first bytes are those of a DOS executable ("MZ"). A DOS game that
-/// DOSBox can run; anything else (a placeholder, a script) is not the DOS game.
-bool IsDosProgram(std::string_view firstBytes);
+using game::IsDosProgram;
 
 /// Where a WAD's lump directory lies.
 struct WadDirectory {

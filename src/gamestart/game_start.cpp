@@ -1,7 +1,10 @@
 #include "gamestart/game_start.h"
 
+#include <map>
+
 #include "gamestart/batch_file.h"
 #include "gamestart/dosbox_road.h"
+#include "gamestart/engine_settings.h"
 #include "gamestart/game_files.h"
 #include "gamestart/game_switches.h"
 #include "gamestart/joined.h"
@@ -195,7 +198,10 @@ Findings GameStart::Look() {
 std::optional<std::string> GameStart::FindEngine() {
   const std::optional<std::string> chosen =
       host_.environment.Variable(std::string(kEngineVariable));
-  const EngineChoice choice = ChooseEngine(chosen, host_.processes);
+  Processes& processes = host_.processes;
+  const EngineChoice choice =
+      ChooseEngine(chosen, {[&](const std::string& name) { return processes.Find(name); },
+                            [&](const std::string& link) { return processes.Resolve(link); }});
   switch (choice.fault) {
     case EngineChoice::Fault::kNone:
       break;
@@ -263,16 +269,10 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   const Engine& engine = *engine_;
   GameSwitches switches = ReadGameSwitches(setWords);
   const int slot = LoadedSlot(switches);
-  if (slot >= 0 && engine.savegames == SavegameCheck::kVanillaHeader) {
-    // An engine quits on a savegame that is not its own ("Bad music number"), so it is looked
-    // at first.
-    const std::string savegame = "DOOMSAV" + std::to_string(slot) + ".DSG";
-    if (!host_.files.CanOpenForReading(savegame)) {
-      return Refuse(messages::NoSavegame(name_, savegame));
-    }
-    if (!IsVanillaSavegame(host_.files.ReadBytes(savegame, 1, kSavegameHeaderBytes))) {
-      return Refuse(messages::NotTheEnginesSavegame(name_, savegame, engine.program));
-    }
+  std::optional<std::string> loaded;
+  if (slot >= 0) {
+    loaded = ReadLoadedSavegame(engine, slot);
+    if (!loaded) return kNotStarted;
   }
   if (std::optional<std::string> file = NotPlainSwitchFile(switches)) {
     return Refuse(messages::SwitchFileNotPlain(name_, *file));
@@ -313,14 +313,19 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.iwad = Absolute(host_.files.HostPath("DOOM2.WAD"));
   }
-  start.saveDirectory = host_.environment.CurrentDirectory();
   start.networkArguments = networkArguments;
 
-  if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
-    std::optional<std::string> settings = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
-    if (!settings) return kNotStarted;
-    start.configCopy = directory.Path(kConfigurationCopyName);
-    host_.scratch.Write(*start.configCopy, *settings);
+  // The engine saves into the private directory and loads from it the copies it is given there;
+  // what it saved is carried back into the game directory when it has ended.
+  start.saveDirectory = directory.Root();
+  const std::map<int, std::string> savegames =
+      HandSavegamesOver(engine, slot, loaded, directory.Root());
+  std::optional<EngineSettings> settings = GiveSettings(engine);
+  if (!settings) return kNotStarted;
+  if (settings->given) {
+    start.configCopy = directory.Path(
+        engine.keeping == SettingsKeeping::kOwnFile ? engine.settingsFile : kConfigurationCopyName);
+    host_.scratch.Write(*start.configCopy, *settings->given);
   }
   if (engine.form == SwitchForm::kResponseFile && !words.empty()) {
     const std::string file = directory.Path(kSwitchesFileName);
@@ -329,8 +334,126 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
   } else {
     start.switches = words;
   }
-  return host_.processes.Run(SourcePortArguments(start),
-                             Confined(enginePath_, directory.Root(), start.iwad, engine.settings));
+  const int status =
+      host_.processes.Run(SourcePortArguments(start),
+                          Confined(enginePath_, directory.Root(), start.iwad, engine.settings));
+  CarrySavegamesBack(engine, savegames, directory.Root());
+  if (start.configCopy) CarrySettingsBack(engine, *settings, *start.configCopy);
+  return status;
+}
+
+std::optional<GameStart::EngineSettings> GameStart::GiveSettings(const Engine& engine) {
+  EngineSettings settings;
+  std::optional<std::string> defaultCfg;
+  if (host_.files.CanOpenForReading("DEFAULT.CFG")) {
+    defaultCfg = ReadGameFile("DEFAULT.CFG", kConfigurationLimit);
+    if (!defaultCfg) return std::nullopt;
+  }
+  if (engine.keeping == SettingsKeeping::kDefaultCfg) {
+    settings.given = defaultCfg;
+    return settings;
+  }
+  // Its own layout: DEFAULT.CFG's key codes would mean other keys to it.
+  const std::string file(engine.settingsFile);
+  std::string given;
+  if (host_.files.CanOpenForReading(file)) {
+    settings.kept = ReadGameFile(file, kConfigurationLimit);
+    if (!settings.kept) return std::nullopt;
+    given = *settings.kept;
+  } else {
+    for (std::string_view line : engine.newSettings) given += std::string(line) + "\n";
+  }
+  for (std::string_view line : engine.fixedSettings) {
+    const std::size_t blank = line.find(' ');
+    given =
+        WithSetting(given, std::string(line.substr(0, blank)), std::string(line.substr(blank + 1)));
+  }
+  if (defaultCfg) {
+    for (const auto& [name, value] : ChatMacroSettings(*defaultCfg)) {
+      given = WithSetting(given, name, value);
+    }
+  }
+  settings.given = given;
+  return settings;
+}
+
+void GameStart::CarrySettingsBack(const Engine& engine, const EngineSettings& settings,
+                                  const std::string& copy) {
+  const std::optional<std::string> written = host_.scratch.Read(copy, kConfigurationLimit);
+  // Left as it was given (the engine ended without writing it): nothing changed.
+  if (!written || written == settings.given) return;
+  const bool ownFile = engine.keeping == SettingsKeeping::kOwnFile;
+  const std::string file = ownFile ? std::string(engine.settingsFile) : "DEFAULT.CFG";
+  try {
+    if (ownFile) {
+      host_.files.Replace(file, *written, ReadOnlyFile::kRefused);
+      return;
+    }
+    // Into DEFAULT.CFG as it is now, the engine's own settings and layout left out.
+    const std::string current = host_.files.ReadUntrusted(file, kConfigurationLimit);
+    if (auto carried = CarriedBack(current, *settings.given, *written)) {
+      host_.files.Replace(file, *carried, ReadOnlyFile::kRefused);
+    }
+  } catch (const FileError& error) {
+    host_.messages << messages::SettingsNotKept(name_, file, error.what()) << "\n";
+  }
+}
+
+/// The savegame that -LOADGAME names, read once and checked: the engine is given these bytes,
+/// whatever the game directory holds by then or under the name's other case.
+std::optional<std::string> GameStart::ReadLoadedSavegame(const Engine& engine, int slot) {
+  const std::string name = SavegameName(engine.savegames, slot);
+  if (!host_.files.CanOpenForReading(name)) {
+    RefuseUnopened(name, messages::NoSavegame(name_, name));
+    return std::nullopt;
+  }
+  std::optional<std::string> content = ReadGameFile(name, kSavegameLimit);
+  if (!content) return std::nullopt;
+  // An engine quits on a savegame that is not its own ("Bad music number"), or passes over it.
+  if (!EngineLoadsSavegame(engine.savegames.check, content->substr(0, kSavegameHeaderBytes))) {
+    Refuse(messages::NotTheEnginesSavegame(name_, name, engine.program));
+    return std::nullopt;
+  }
+  return content;
+}
+
+std::map<int, std::string> GameStart::HandSavegamesOver(const Engine& engine, int loadedSlot,
+                                                        const std::optional<std::string>& loaded,
+                                                        const std::string& saveDirectory) {
+  std::map<int, std::string> handed;
+  for (int slot = 0; slot < game::kSavegameSlots; ++slot) {
+    const std::string name = SavegameName(engine.savegames, slot);
+    std::optional<std::string> content = slot == loadedSlot ? loaded : std::nullopt;
+    if (!content && host_.files.CanOpenForReading(name)) {
+      try {
+        content = host_.files.ReadUntrusted(name, kSavegameLimit);
+      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load
+      }
+    }
+    if (!content) continue;
+    host_.scratch.Write(saveDirectory + "/" + name, *content);
+    handed.emplace(slot, std::move(*content));
+  }
+  return handed;
+}
+
+void GameStart::CarrySavegamesBack(const Engine& engine, const std::map<int, std::string>& handed,
+                                   const std::string& saveDirectory) {
+  for (const std::string& name : host_.scratch.List(saveDirectory)) {
+    const std::optional<int> slot = game::SavegameSlot(engine.savegames, name);
+    if (!slot) continue;
+    const std::optional<std::string> content =
+        host_.scratch.Read(saveDirectory + "/" + name, kSavegameLimit);
+    if (!content) continue;
+    auto before = handed.find(*slot);
+    if (before != handed.end() && before->second == *content) continue;
+    try {
+      // Found in either case, so a DOOMSAV0.DSG of the DOS game gets the new doomsav0.dsg.
+      host_.files.Replace(SavegameName(engine.savegames, *slot), *content, ReadOnlyFile::kRefused);
+    } catch (const FileError& error) {
+      host_.messages << messages::SavegameNotKept(name_, name, error.what()) << "\n";
+    }
+  }
 }
 
 /// The first file that a switch of SET names for reading (-FILE, -PLAYDEMO, -TIMEDEMO) and that

@@ -7,6 +7,7 @@
 /// Nothing it is given reaches a shell; a command, a batch file or a game that cannot be started
 /// safely and playably gets a message and a non-zero status, and nothing is started.
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,9 @@ inline constexpr std::size_t kGameFileLimit = 64 * 1024;
 /// The same for DEFAULT.CFG, of which the engine gets a copy: the game's own is about 2 KiB and
 /// a source port's a few KiB, so no real one comes near it.
 inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
+/// The same for a savegame: the DOS game's are below 200 KiB, an engine's of a large level a
+/// few MiB.
+inline constexpr std::size_t kSavegameLimit = 16 * 1024 * 1024;
 
 /// The host services the game start uses. `files` finds the game directory's files by their DOS
 /// names relative to the current directory.
@@ -81,6 +85,26 @@ class GameStart {
   int RunDosbox(const GameCommand& command, const DosboxNetwork& network);
   int RunSourcePort(Iwad iwad, const std::vector<std::string>& networkArguments,
                     const std::vector<std::string>& setWords);
+  /// The settings an engine is given, and the file of its own kept between games.
+  struct EngineSettings {
+    std::optional<std::string> given;  // nothing: no settings file (no DEFAULT.CFG to copy)
+    std::optional<std::string> kept;   // the engine's own file as the game directory had it
+  };
+  /// Nothing when a file to read is refused (the message is out).
+  std::optional<EngineSettings> GiveSettings(const Engine& engine);
+  /// After the game: the values the engine changed into DEFAULT.CFG, or its own file kept.
+  void CarrySettingsBack(const Engine& engine, const EngineSettings& settings,
+                         const std::string& copy);
+  std::optional<std::string> ReadLoadedSavegame(const Engine& engine, int slot);
+  /// Copies the game directory's savegames of the engine into its save directory; the copies by
+  /// slot.
+  std::map<int, std::string> HandSavegamesOver(const Engine& engine, int loadedSlot,
+                                               const std::optional<std::string>& loaded,
+                                               const std::string& saveDirectory);
+  /// Puts every savegame the engine saved (new, or other than handed over) into the game
+  /// directory.
+  void CarrySavegamesBack(const Engine& engine, const std::map<int, std::string>& handed,
+                          const std::string& saveDirectory);
   std::string Absolute(const std::string& hostPath);
   RunOptions Confined(const std::string& program, const std::string& privateDirectory,
                       const std::optional<std::string>& iwad, const SettingsDirectory& settings);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,6 +22,8 @@ const std::string& kIwad = testing::kSmallIwad;
 using testing::kPlaceholderWad;
 
 const std::string kGameDir = "/home/spieler/doom2";
+// The private directory of the first start, the engine's save directory.
+const std::string kPrivate = "/tmp/torvelin-start-1";
 const std::string kSet = "-WARP 7 \r\n-SKILL 4 \r\n";
 const std::string kCableSet = "-COM2\r\n-WARP 1 \r\n";
 const std::string kDefaultCfg = "mouse_sensitivity\t\t5\r\nchatmacro0\t\t\"Hallo!\"\r\n";
@@ -171,7 +175,7 @@ TEST_P(SourcePortTest, EngineGetsTheIwadTheGameDirectoryACopyOfTheConfigAndTheRe
   const auto& start = OnlyStart();
   EXPECT_EQ(start.argv,
             (std::vector<std::string>{c.expectedEngine, "-iwad", c.expectedIwad, "-savedir",
-                                      kGameDir, "-config", "/tmp/torvelin-start-1/default.cfg",
+                                      kPrivate, "-config", "/tmp/torvelin-start-1/default.cfg",
                                       "@/tmp/torvelin-start-1/switches"}));
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/default.cfg"), kDefaultCfg);
   EXPECT_EQ(start.scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n7\n-skill\n4\n");
@@ -225,7 +229,7 @@ TEST_F(GameStartTest, SourcePortWithoutDefaultCfgOrResponseFileGetsNeither) {
   host.files.Remove("DEFAULT.CFG");
   EXPECT_EQ(host.Run({"DOOM2"}), 0);
   EXPECT_EQ(OnlyStart().argv, (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
-                                                        kFreedoom, "-savedir", kGameDir}));
+                                                        kFreedoom, "-savedir", kPrivate}));
 }
 
 TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheResponseFile) {
@@ -356,7 +360,7 @@ TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
   };
   auto head = [](const Engine& engine, const std::string& program) {
     return std::vector<std::string>{program, std::string(engine.iwadSwitch), kFreedoom,
-                                    std::string(engine.saveDirectorySwitch), kGameDir};
+                                    std::string(engine.saveDirectorySwitch), kPrivate};
   };
   auto installed = [&](const Engine& engine) {
     return head(engine, "/usr/games/" + std::string(engine.program));
@@ -374,7 +378,7 @@ TEST_F(GameStartTest, ThePlayersChoiceOrTheDoomAlternativeChoosesTheEngine) {
       {"/opt/woof/bin/woof", "/usr/games/crispy-doom", head(woof, "/opt/woof/bin/woof")});
   cases.push_back({"", "/usr/games/woof", installed(woof)});
   ASSERT_EQ(installed(kEngines[0]), (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad",
-                                                              kFreedoom, "-savedir", kGameDir}));
+                                                              kFreedoom, "-savedir", kPrivate}));
   for (const auto& c : cases) {
     const std::string label = c.chosen.value_or("(unset)") + " " + c.alternative;
     GameStartFixture fresh;
@@ -406,8 +410,8 @@ TEST_F(GameStartTest, CommandLineEngineGetsTheSwitchesAndTheLeftOutAreNamed) {
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
   EXPECT_EQ(
       OnlyStart().argv,
-      (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kGameDir, "-config",
-                                "/tmp/torvelin-start-1/default.cfg", "-warp", "7", "-skill", "4"}));
+      (std::vector<std::string>{"/usr/games/woof", "-iwad", kFreedoom, "-save", kPrivate, "-config",
+                                "/tmp/torvelin-start-1/woof.cfg", "-warp", "7", "-skill", "4"}));
   EXPECT_EQ(host.messages.str(),
             "DOOM2: „-dumpsubstconfig /root/x“ aus SET ist kein Schalter von DOOM II und bleibt "
             "weg.\n"
@@ -452,14 +456,222 @@ TEST_F(GameStartTest, MaxdemoLeftOutNamesHowTheEnginesRecordingEnds) {
   }
 }
 
-TEST_F(GameStartTest, SavegameOfTheGamesLayoutIsLoaded) {
+// Savegames of the DOS game's layout and of woof's, as each begins.
+std::string VanillaSavegame(const std::string& description) {
+  std::string savegame = description + std::string(24 - description.size(), '\0') + "version 109" +
+                         std::string(5, '\0');
+  return savegame + std::string("\x02\x01\x07\x01\x00\x00\x00", 7) + std::string(50, '\0');
+}
+std::string WoofSavegame(const std::string& description) {
+  return description + std::string(24 - description.size(), '\0') + "Woof 6.0.0" +
+         std::string(6, '\0') + std::string(60, '\x5a');
+}
+
+// The engine loads from its save directory, the private one, the very bytes that were checked,
+// under the name it reads (lower case, whatever case the game directory has); the other
+// savegames of its naming are there too, for its own menu.
+TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
+  struct Case {
+    const char* engine;
+    const char* set;
+    std::map<std::string, std::string> gameFiles;  // as the game directory names them
+    std::map<std::string, std::string> handed;     // the private directory's savegames
+    std::vector<std::string> argvTail;
+  } cases[] = {
+      {"chocolate-doom",
+       "-LOADGAME 1 \r\n",
+       {{"DOOMSAV1.DSG", VanillaSavegame("EBENE 7")},
+        {"doomsav4.dsg", "anything"},
+        {"woofsav1.dsg", WoofSavegame("nicht dies")}},
+       {{"doomsav1.dsg", VanillaSavegame("EBENE 7")}, {"doomsav4.dsg", "anything"}},
+       {"@/tmp/torvelin-start-1/switches"}},
+      {"woof",
+       "-LOADGAME 0 \r\n",
+       {{"woofsav0.dsg", WoofSavegame("MAP01 (FREEDOOM2)")},
+        {"DOOMSAV0.DSG", VanillaSavegame("DOS")}},
+       {{"woofsav0.dsg", WoofSavegame("MAP01 (FREEDOOM2)")}},
+       {"-loadgame", "0"}},
+      // It cannot load by switch (the line says so), but its menu has the savegames.
+      {"dsda-doom",
+       "-LOADGAME 2 \r\n",
+       {{"dsda-doom-savegame2.dsg", "dsda"}},
+       {{"dsda-doom-savegame2.dsg", "dsda"}},
+       {"-config", "/tmp/torvelin-start-1/dsda-doom.cfg"}},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    fresh.files.Add("SET", c.set);
+    for (const auto& [name, content] : c.gameFiles) fresh.files.Add(name, content);
+    fresh.processes.installed = {{c.engine, "/usr/games/" + std::string(c.engine)}};
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    std::map<std::string, std::string> handed;
+    for (const auto& [path, content] : started.scratchFiles) {
+      if (path.ends_with(".dsg")) handed[path.substr(kPrivate.size() + 1)] = content;
+    }
+    EXPECT_EQ(handed, c.handed) << c.engine;
+    EXPECT_EQ(std::vector<std::string>(started.argv.end() - static_cast<long>(c.argvTail.size()),
+                                       started.argv.end()),
+              c.argvTail)
+        << c.engine;
+    // Nothing saved in the game, nothing written back.
+    EXPECT_TRUE(fresh.files.replaced.empty()) << c.engine;
+    EXPECT_TRUE(fresh.scratch.Empty()) << c.engine;
+  }
+}
+
+// What the engine saved lands in the game directory once it has ended: a new slot under the
+// engine's name, a changed one over the file of that slot (in whatever case it had), nothing
+// for the slots it left as they were or for files that are no savegame.
+TEST_F(GameStartTest, SavegamesMadeInTheGameAreCarriedIntoTheGameDirectory) {
   host.processes.installed.erase("dosbox");
-  host.files.Add("SET", "-LOADGAME 1 \r\n");
-  std::string savegame = std::string(24, '\0') + "version 109" + std::string(5, '\0');
-  savegame += std::string("\x02\x01\x07\x01\x00\x00\x00", 7) + std::string(50, '\0');
-  host.files.Add("doomsav1.dsg", savegame);
+  host.files.Add("DOOMSAV1.DSG", VanillaSavegame("ALT"));
+  host.files.Add("doomsav2.dsg", VanillaSavegame("BLEIBT"));
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files.erase(kPrivate + "/doomsav1.dsg");
+    host.scratch.files[kPrivate + "/doomsav1.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav3.dsg"] = VanillaSavegame("DRITTER");
+    host.scratch.files[kPrivate + "/temp.dsg"] = "halb geschrieben";
+  };
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
-  EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-loadgame\n1\n");
+  EXPECT_EQ(host.files.replaced, (std::vector<std::string>{"doomsav1.dsg", "doomsav3.dsg"}));
+  EXPECT_EQ(host.files.Content("DOOMSAV1.DSG"), VanillaSavegame("NEU"));
+  EXPECT_EQ(host.files.Content("doomsav2.dsg"), VanillaSavegame("BLEIBT"));
+  EXPECT_EQ(host.files.Content("doomsav3.dsg"), VanillaSavegame("DRITTER"));
+  EXPECT_FALSE(host.files.Has("temp.dsg"));
+  EXPECT_TRUE(host.scratch.Empty());
+}
+
+// A savegame that cannot be written back is named; the others still arrive and the engine's
+// status stays the game start's.
+TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
+  host.processes.installed.erase("dosbox");
+  host.processes.status = 3;
+  host.files.Add("doomsav0.dsg", VanillaSavegame("GESCHUETZT"));
+  host.files.MakeReadOnly("doomsav0.dsg");
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files[kPrivate + "/doomsav0.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav5.dsg"] = VanillaSavegame("FUENF");
+  };
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 3);
+  EXPECT_EQ(host.files.Content("doomsav0.dsg"), VanillaSavegame("GESCHUETZT"));
+  EXPECT_EQ(host.files.Content("doomsav5.dsg"), VanillaSavegame("FUENF"));
+  EXPECT_NE(host.messages.str().find("DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins "
+                                     "Spieleverzeichnis schreiben (doomsav0.dsg: read-only)."),
+            std::string::npos)
+      << host.messages.str();
+}
+
+// Settings changed in the game come back. chocolate-doom and crispy-doom get DEFAULT.CFG's copy
+// and rewrite it in their spacing: what they changed goes into DEFAULT.CFG's own lines. dsda-doom
+// and woof read other key codes: they get a file of their own layout, kept in the game directory
+// between games, with DEFAULT.CFG's chat macros put in (and what dsda-doom needs to keep its
+// savegames in its save directory and to move with the arrow keys).
+TEST_F(GameStartTest, SettingsChangedInTheGameAreThereAtTheNextStart) {
+  struct Case {
+    const char* engine;
+    std::map<std::string, std::string> before;  // the game directory's settings files
+    const char* copy;                           // its name in the private directory
+    std::string given;
+    std::string written;  // what the engine leaves in the copy's place
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"crispy-doom",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "default.cfg",
+       kDefaultCfg,
+       "mouse_sensitivity             9\nchatmacro0                    \"Hallo!\"\n"
+       "crispy_hires                  1\n",
+       {{"DEFAULT.CFG", "mouse_sensitivity\t\t9\r\nchatmacro0\t\t\"Hallo!\"\r\n"}}},
+      {"woof",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "woof.cfg",
+       "chatmacro0 \"Hallo!\"\n",
+       "[(\"No\")] chat string\nchatmacro0                     \"Hallo!\"\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg", "[(\"No\")] chat string\nchatmacro0                     \"Hallo!\"\n"}}},
+      // Its own file as it kept it, DEFAULT.CFG's chat macro put in.
+      {"woof",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg", "screenblocks                   8\nchatmacro0                     \"Alt\"\n"}},
+       "woof.cfg",
+       "screenblocks                   8\nchatmacro0                     \"Hallo!\"\n",
+       "screenblocks                   11\nchatmacro0                     \"Hallo!\"\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"woof.cfg",
+         "screenblocks                   11\nchatmacro0                     \"Hallo!\"\n"}}},
+      {"dsda-doom",
+       {{"DEFAULT.CFG", kDefaultCfg}},
+       "dsda-doom.cfg",
+       "input_forward 173 2 -1 | 173 2 -1 | 173 2 -1\n"
+       "input_backward 175 -1 -1 | 175 -1 -1 | 175 -1 -1\n"
+       "input_turnleft 172 -1 -1 | 172 -1 -1 | 172 -1 -1\n"
+       "input_turnright 174 -1 -1 | 174 -1 -1 | 174 -1 -1\n"
+       "dsda_organized_saves 0\nchatmacro0 \"Hallo!\"\n",
+       "# Doom config file\ndsda_organized_saves           0\n",
+       {{"DEFAULT.CFG", kDefaultCfg},
+        {"dsda-doom.cfg", "# Doom config file\ndsda_organized_saves           0\n"}}},
+      // Turned on again by hand: the start turns it off, whatever the file says; the engine
+      // wrote nothing else, so the file stays.
+      {"dsda-doom",
+       {{"dsda-doom.cfg", "dsda_organized_saves           1\n"}},
+       "dsda-doom.cfg",
+       "dsda_organized_saves           0\n",
+       "dsda_organized_saves           0\n",
+       {{"dsda-doom.cfg", "dsda_organized_saves           1\n"}}},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.files.Remove("DEFAULT.CFG");
+    fresh.files.Add("DOOM2.EXE", "#!/bin/sh");
+    for (const auto& [name, content] : c.before) fresh.files.Add(name, content);
+    fresh.processes.installed = {{c.engine, "/usr/games/" + std::string(c.engine)}};
+    const std::string copy = kPrivate + "/" + c.copy;
+    fresh.processes.whileRunning = [&](const std::vector<std::string>&) {
+      fresh.scratch.files[copy] = c.written;
+    };
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0) << c.engine << fresh.messages.str();
+    ASSERT_EQ(fresh.processes.started.size(), 1u) << c.engine;
+    const auto& started = fresh.processes.started[0];
+    const auto config = std::find(started.argv.begin(), started.argv.end(), "-config");
+    ASSERT_NE(config, started.argv.end()) << c.engine;
+    EXPECT_EQ(*(config + 1), copy) << c.engine;
+    EXPECT_EQ(started.scratchFiles.at(copy), c.given) << c.engine;
+    for (const auto& [name, content] : c.after) {
+      EXPECT_EQ(fresh.files.Content(name), content) << c.engine << " " << name;
+    }
+    EXPECT_EQ(fresh.messages.str().find("Einstellungen"), std::string::npos)
+        << fresh.messages.str();
+  }
+}
+
+// The engine ended without writing its settings (it crashed, say): nothing is written back.
+TEST_F(GameStartTest, SettingsTheEngineLeftAsTheyWereWriteNothing) {
+  host.processes.installed.erase("dosbox");
+  host.processes.status = 139;
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 139);
+  EXPECT_TRUE(host.files.replaced.empty());
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+}
+
+TEST_F(GameStartTest, SettingsThatCannotBeWrittenBackAreNamed) {
+  host.processes.installed.erase("dosbox");
+  host.files.MakeReadOnly("DEFAULT.CFG");
+  host.processes.whileRunning = [&](const std::vector<std::string>&) {
+    host.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+  };
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
+  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
+  EXPECT_NE(host.messages.str().find("DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in "
+                                     "DEFAULT.CFG schreiben (DEFAULT.CFG: read-only)."),
+            std::string::npos)
+      << host.messages.str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,14 +855,22 @@ INSTANTIATE_TEST_SUITE_P(
                       f.files.Add("DOOMSAV2.DSG",
                                   std::string(24, '\0') + "version 109" + std::string(100, '\x55'));
                     },
-                    "DOOM2: DOOMSAV2.DSG ist kein Spielstand, den chocolate-doom laden kann"},
+                    "DOOM2: doomsav2.dsg ist kein Spielstand, den chocolate-doom laden kann"},
+        RefusalCase{"SavegameNotWoofs",
+                    {"DOOM2", "@SET"},
+                    [](GameStartFixture& f) {
+                      f.processes.installed = {{"woof", "/usr/games/woof"}};
+                      f.files.Add("SET", "-LOADGAME 3 \r\n");
+                      f.files.Add("woofsav3.dsg", VanillaSavegame("DOS"));
+                    },
+                    "DOOM2: woofsav3.dsg ist kein Spielstand, den woof laden kann"},
         RefusalCase{"SavegameMissing",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {
                       f.processes.installed.erase("dosbox");
                       f.files.Add("SET", "-LOADGAME 4 \r\n");
                     },
-                    "DOOM2: Der Spielstand DOOMSAV4.DSG fehlt im Spieleverzeichnis"},
+                    "DOOM2: Der Spielstand doomsav4.dsg fehlt im Spieleverzeichnis"},
         RefusalCase{"DirectoryOthersMayWriteWithoutSandbox",
                     {"DOOM2", "@SET"},
                     [](GameStartFixture& f) {

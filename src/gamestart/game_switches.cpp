@@ -206,4 +206,20 @@ bool IsVanillaSavegame(std::string_view bytes) {
   return byte(43) == 1;
 }
 
+bool IsWoofSavegame(std::string_view bytes) {
+  return bytes.size() >= 29 && bytes.substr(24, 5) == "Woof ";
+}
+
+bool EngineLoadsSavegame(SavegameCheck check, std::string_view firstBytes) {
+  switch (check) {
+    case SavegameCheck::kVanillaHeader:
+      return IsVanillaSavegame(firstBytes);
+    case SavegameCheck::kWoofHeader:
+      return IsWoofSavegame(firstBytes);
+    case SavegameCheck::kNone:
+      break;
+  }
+  return true;
+}
+
 }  // namespace torvelin::gamestart

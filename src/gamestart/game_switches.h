@@ -81,4 +81,13 @@ int LoadedSlot(const GameSwitches& switches);
 bool IsVanillaSavegame(std::string_view firstBytes);
 inline constexpr std::size_t kSavegameHeaderBytes = 47;
 
+/// Whether a savegame's first bytes are woof's: the 24-byte description, then its version text
+/// "Woof ..." (woof 10.5 writes "Woof 6.0.0"; a file without it is passed over by woof in
+/// silence, the game not loaded).
+bool IsWoofSavegame(std::string_view firstBytes);
+
+/// Whether an engine whose savegames are checked as `check` loads a savegame of these first
+/// bytes (at least kSavegameHeaderBytes of them, as far as the file has them).
+bool EngineLoadsSavegame(SavegameCheck check, std::string_view firstBytes);
+
 }  // namespace torvelin::gamestart

@@ -385,6 +385,17 @@ std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
                             " laden kann; das Spiel startet nicht.");
 }
 
+std::string SavegameNotKept(std::string_view name, std::string_view file, std::string_view why) {
+  return Prefixed(name, "Der Spielstand " + Shown(file) +
+                            " ließ sich nicht ins Spieleverzeichnis schreiben (" + Shown(why) +
+                            ").");
+}
+
+std::string SettingsNotKept(std::string_view name, std::string_view file, std::string_view why) {
+  return Prefixed(name, "Die Einstellungen aus dem Spiel ließen sich nicht in " + Shown(file) +
+                            " schreiben (" + Shown(why) + ").");
+}
+
 std::string PrepareNotADirectory(std::string_view name, std::string_view directory) {
   return Prefixed(name, Quoted(directory) + " ist kein Verzeichnis; es wurde nichts angelegt.");
 }

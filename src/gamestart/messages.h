@@ -87,6 +87,10 @@ std::string DosGameNeedsDosbox(std::string_view name);
 std::string NoSavegame(std::string_view name, std::string_view file);
 std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
                                   std::string_view engine);
+/// A savegame made in the game that could not be put into the game directory.
+std::string SavegameNotKept(std::string_view name, std::string_view file, std::string_view why);
+/// Settings the engine changed that could not be written into the game directory.
+std::string SettingsNotKept(std::string_view name, std::string_view file, std::string_view why);
 // The preparation of a game directory (`--prepare`); `directory` and `path` are host paths.
 std::string PrepareNotADirectory(std::string_view name, std::string_view directory);
 std::string PrepareNoParent(std::string_view name, std::string_view directory,

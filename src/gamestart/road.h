@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/engines.h"
 #include "platform/process/display_probe.h"
 
 namespace torvelin::gamestart {
@@ -19,7 +20,7 @@ struct DosboxProgram {
   std::string_view program;
   std::string_view package;
 };
-inline constexpr DosboxProgram kDosbox = {"dosbox", "dosbox"};
+inline constexpr DosboxProgram kDosbox = {game::kDosboxProgram, "dosbox"};
 /// The free IWAD that stands in for a missing DOOM2.WAD (Debian's package "freedoom").
 inline constexpr std::string_view kFreedoomIwad = "/usr/share/games/doom/freedoom2.wad";
 inline constexpr std::string_view kFreedoomPackage = "freedoom";

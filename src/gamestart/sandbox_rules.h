@@ -9,18 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/engines.h"
 #include "platform/process/sandbox.h"
 
 namespace torvelin::gamestart {
 
-/// Where a program keeps its own settings, which it reads and writes at every start.
-struct SettingsDirectory {
-  enum class Base {
-    kDataHome,  // $XDG_DATA_HOME, else ~/.local/share
-    kHome,      // the home itself
-  } base;
-  std::string_view name;
-};
+/// Where a program keeps its own settings (the engines' rows say theirs).
+using game::SettingsDirectory;
 
 /// DOSBox keeps its settings in ~/.dosbox (the file -userconf loads, made on first use).
 inline constexpr SettingsDirectory kDosboxSettings = {SettingsDirectory::Base::kHome, ".dosbox"};

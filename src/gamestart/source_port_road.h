@@ -20,7 +20,7 @@ struct SourcePortStart {
   std::string engine;                // the engine's path
   std::string iwad;
   std::string saveDirectory;              // the game directory
-  std::optional<std::string> configCopy;  // nothing without a DEFAULT.CFG
+  std::optional<std::string> configCopy;  // DEFAULT.CFG's copy or the engine's own settings
   std::vector<std::string> networkArguments;
   std::vector<std::string> switches;  // the game's switches, or "@FILE" of the file holding them
 };

@@ -219,7 +219,9 @@ struct SurvivingFileFixture {
   testing::MemoryFiles files;
   IneffectiveCommands commands;
   testing::RecordingTypeAhead typeAhead;
-  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+  testing::FakeEnvironment environment;
+  testing::FakePrograms programs;
+  Program program{{console, keyboard, files, commands, typeAhead, environment, programs}, ""};
 };
 
 TEST(ResponseFile, EarlierFileIsReplacedWithoutRemovingItFirst) {

@@ -26,7 +26,9 @@ struct EditorFixture {
   MemoryFiles files;
   RecordingCommands commands{files};
   RecordingTypeAhead typeAhead;
-  Program program{{console, keyboard, files, commands, typeAhead}, ""};
+  testing::FakeEnvironment environment;
+  testing::FakePrograms programs;
+  Program program{{console, keyboard, files, commands, typeAhead, environment, programs}, ""};
 };
 
 constexpr std::int16_t kRow = 10;

@@ -16,23 +16,7 @@ bits 16
 
 STACK_BYTES equ 512
 
-section header start=0
-        db 'MZ'
-        dw image_bytes % 512               ; bytes in the last 512-byte page
-        dw (image_bytes + 511) / 512       ; pages, the header included
-        dw 0                               ; relocations
-        dw header_bytes / 16               ; header size in paragraphs
-        dw (STACK_BYTES + 15) / 16         ; paragraphs needed beyond the image
-        dw 0xFFFF                          ; paragraphs wanted beyond the image
-        dw 0                               ; SS, relative to the load segment
-        dw program_bytes + STACK_BYTES     ; SP
-        dw 0                               ; checksum
-        dw start                           ; IP
-        dw 0                               ; CS, relative to the load segment
-        dw 0                               ; offset of the relocation table
-        dw 0                               ; overlay number
-        times 32 - ($ - $$) db 0
-header_bytes equ $ - $$
+%include "mz_header.inc"
 
 section program follows=header vstart=0
 start:

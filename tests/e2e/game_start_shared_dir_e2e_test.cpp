@@ -220,11 +220,13 @@ TEST_P(PlantedSetE2eTest, OnlyTheGamesSwitchesReachTheEngine) {
   }
   EXPECT_EQ(responseFiles, c.responseFile ? 1 : 0) << started.begin()->second;
   ASSERT_EQ(words.size(), 11u) << started.begin()->second;
-  EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 4),
+  EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 3),
             (std::vector<std::string>{"-iwad", "/usr/share/games/doom/freedoom2.wad",
-                                      c.saveDirectorySwitch, installation.GameDir().string()}));
+                                      c.saveDirectorySwitch}));
+  // The save directory is the private one, which holds the configuration's copy too.
+  EXPECT_TRUE(words[3].starts_with(scratch.string() + "/")) << words[3];
   EXPECT_EQ(words[4], "-config");
-  EXPECT_TRUE(words[5].starts_with(scratch.string() + "/")) << words[5];
+  EXPECT_TRUE(words[5].starts_with(words[3] + "/")) << words[5];
   EXPECT_EQ(std::vector<std::string>(words.begin() + 6, words.end()),
             (std::vector<std::string>{"-warp", "3", "-skill", "2", "-nosound"}));
   EXPECT_EQ(started.begin()->second.find(h), std::string::npos) << started.begin()->second;

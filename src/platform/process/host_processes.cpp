@@ -214,6 +214,14 @@ std::vector<std::string> ProgramCandidates(std::string_view name, std::string_vi
 }
 
 std::optional<std::string> HostProcesses::Find(const std::string& name) {
+  return HostProgramFinder().Find(name);
+}
+
+std::optional<std::string> HostProcesses::Resolve(const std::string& link) {
+  return HostProgramFinder().Resolve(link);
+}
+
+std::optional<std::string> HostProgramFinder::Find(const std::string& name) {
   const char* path = std::getenv("PATH");
   for (const std::string& candidate : ProgramCandidates(name, path != nullptr ? path : "")) {
     if (IsExecutableFile(candidate)) return candidate;
@@ -293,7 +301,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
   return WEXITSTATUS(status);
 }
 
-std::optional<std::string> HostProcesses::Resolve(const std::string& link) {
+std::optional<std::string> HostProgramFinder::Resolve(const std::string& link) {
   char* resolved = ::realpath(link.c_str(), nullptr);
   if (resolved == nullptr) return std::nullopt;
   std::string path = resolved;

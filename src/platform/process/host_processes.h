@@ -9,6 +9,13 @@
 
 namespace torvelin {
 
+/// Programs found on the host's PATH and in /usr/games, for a program that starts none.
+class HostProgramFinder : public ProgramFinder {
+ public:
+  std::optional<std::string> Find(const std::string& name) override;
+  std::optional<std::string> Resolve(const std::string& link) override;
+};
+
 class HostProcesses : public Processes {
  public:
   std::optional<std::string> Find(const std::string& name) override;

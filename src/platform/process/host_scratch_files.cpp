@@ -1,16 +1,19 @@
 #include "platform/process/host_scratch_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/file_descriptors.h"
 #include "platform/error_reason.h"
 
 namespace torvelin {
@@ -73,6 +76,39 @@ void HostScratchFiles::Write(const std::string& path, const std::string& content
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
   if (::close(fd) != 0) Fail(path, errno);
+}
+
+std::vector<std::string> HostScratchFiles::List(const std::string& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) Fail(directory, errno);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat status;
+    if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::string> HostScratchFiles::Read(const std::string& path, std::size_t maxBytes) {
+  file_descriptors::Fd fd(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    Fail(path, errno);
+  }
+  struct stat status;
+  if (::fstat(fd.get(), &status) != 0) Fail(path, errno);
+  if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+    return std::nullopt;
+  }
+  std::string content(static_cast<std::size_t>(status.st_size), '\0');
+  if (int error = file_descriptors::ReadAt(fd.get(), 1, content)) Fail(path, error);
+  return content;
 }
 
 void HostScratchFiles::RemoveTree(const std::string& directory) {

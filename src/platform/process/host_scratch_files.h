@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/process/scratch_files.h"
 
@@ -14,6 +15,8 @@ class HostScratchFiles : public ScratchFiles {
   std::string MakePrivateDirectory() override;
   void Link(const std::string& target, const std::string& link) override;
   void Write(const std::string& path, const std::string& content) override;
+  std::vector<std::string> List(const std::string& directory) override;
+  std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
   void RemoveTree(const std::string& directory) override;
 };
 

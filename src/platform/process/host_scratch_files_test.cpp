@@ -83,5 +83,27 @@ TEST(HostScratchFilesTest, PrivateDirectoryHoldsLinkAndFileAndGoesWithoutTouchin
   EXPECT_EQ(game.Read("DOOM2.EXE"), "MZ");
 }
 
+// What a started program left in its private directory is read back as plain files only: a
+// link it made, a pipe or a file beyond the bound is nothing, so reading it back neither follows
+// the link nor waits.
+TEST(HostScratchFilesTest, WhatTheProgramLeftIsListedAndReadAsPlainFilesOnly) {
+  testing::TemporaryDirectory base{"scratch-read"};
+  base.Write("doomsav1.dsg", "saved", 0600);
+  base.Write("woofsav2.dsg", std::string(100, 'x'), 0600);
+  base.Write("elsewhere", "not the program's", 0600);
+  fs::create_symlink(base.Path("elsewhere"), base.Path("doomsav3.dsg"));
+  ASSERT_EQ(::mkfifo(base.Path("doomsav4.dsg").c_str(), 0600), 0);
+  fs::create_directory(base.Path("doomsav5.dsg"));
+  HostScratchFiles scratch;
+  EXPECT_EQ(scratch.List(base.Path()),
+            (std::vector<std::string>{"doomsav1.dsg", "elsewhere", "woofsav2.dsg"}));
+  EXPECT_EQ(scratch.Read(base.Path("doomsav1.dsg"), 5), "saved");
+  EXPECT_EQ(scratch.Read(base.Path("woofsav2.dsg"), 99), std::nullopt);
+  for (const char* name : {"doomsav3.dsg", "doomsav4.dsg", "doomsav5.dsg", "missing"}) {
+    EXPECT_EQ(scratch.Read(base.Path(name), 1000), std::nullopt) << name;
+  }
+  EXPECT_THROW(scratch.List(base.Path("missing")), FileError);
+}
+
 }  // namespace
 }  // namespace torvelin

@@ -23,9 +23,10 @@ struct RunOptions {
   std::optional<SandboxRules> sandbox;  // nothing: not confined
 };
 
-class Processes {
+/// Programs found by name or through links, without starting anything.
+class ProgramFinder {
  public:
-  virtual ~Processes() = default;
+  virtual ~ProgramFinder() = default;
   /// The path of the program `name`: the first executable file of that name in a directory of
   /// PATH, then in /usr/games (where Debian puts its games, often not on PATH). Nothing when
   /// there is none.
@@ -34,6 +35,10 @@ class Processes {
   /// alternatives: /usr/games/doom to /etc/alternatives/doom to the engine chosen). Nothing when
   /// it names no executable file.
   virtual std::optional<std::string> Resolve(const std::string& link) = 0;
+};
+
+class Processes : public ProgramFinder {
+ public:
   /// Starts `argv[0]` (a path) with `argv` and this process's environment, in the directory and
   /// the sandbox `options` give, waits for its end and returns its exit status (128 + n for an
   /// end by signal n). Throws ProcessError when it cannot be started as asked.
