@@ -1,4 +1,4 @@
-#include "gamestart/game_switches.h"
+#include "gamestart/roads/game_switches.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 
 namespace torvelin::gamestart {
 

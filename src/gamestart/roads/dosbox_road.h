@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gamestart/game_command.h"
-#include "gamestart/network_game.h"
+#include "gamestart/command/game_command.h"
+#include "gamestart/network/network_game.h"
 
 namespace torvelin::gamestart {
 

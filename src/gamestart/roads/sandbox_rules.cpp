@@ -1,4 +1,4 @@
-#include "gamestart/sandbox_rules.h"
+#include "gamestart/roads/sandbox_rules.h"
 
 #include <array>
 

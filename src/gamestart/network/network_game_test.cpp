@@ -1,4 +1,4 @@
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 
 #include <gtest/gtest.h>
 

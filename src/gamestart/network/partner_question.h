@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 
 // The question a cable or IPX game needs before it starts: where the partner is, or whether to
 // wait for the partner.

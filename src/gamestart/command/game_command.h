@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 
 namespace torvelin::gamestart {
 

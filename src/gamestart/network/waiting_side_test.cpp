@@ -1,4 +1,4 @@
-#include "gamestart/waiting_side.h"
+#include "gamestart/network/waiting_side.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gamestart/dosbox_road.h"
+#include "gamestart/roads/dosbox_road.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gamestart/partner_question.h"
+#include "gamestart/network/partner_question.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gamestart/batch_file.h"
+#include "gamestart/command/batch_file.h"
 
 #include <cctype>
 #include <string_view>

@@ -1,15 +1,15 @@
-#include "gamestart/prepare.h"
+#include "gamestart/prepare/prepare.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 
-#include "gamestart/default_config.h"
 #include "gamestart/game_files.h"
 #include "gamestart/game_start.h"
 #include "gamestart/joined.h"
 #include "gamestart/messages.h"
+#include "gamestart/prepare/default_config.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/host_files.h"
 

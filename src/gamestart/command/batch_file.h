@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gamestart/game_command.h"
+#include "gamestart/command/game_command.h"
 
 namespace torvelin::gamestart {
 

@@ -1,4 +1,4 @@
-#include "gamestart/prepare.h"
+#include "gamestart/prepare/prepare.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gamestart/default_config.h"
 #include "gamestart/game_files.h"
+#include "gamestart/prepare/default_config.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {

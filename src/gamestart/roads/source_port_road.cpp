@@ -1,4 +1,4 @@
-#include "gamestart/source_port_road.h"
+#include "gamestart/roads/source_port_road.h"
 
 namespace torvelin::gamestart {
 

@@ -1,4 +1,4 @@
-#include "gamestart/game_command.h"
+#include "gamestart/command/game_command.h"
 
 #include <cctype>
 

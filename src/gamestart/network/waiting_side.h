@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 #include "platform/process/machine_addresses.h"
 #include "platform/process/partner_probe.h"
 

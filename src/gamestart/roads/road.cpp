@@ -1,4 +1,4 @@
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 
 #include <vector>
 

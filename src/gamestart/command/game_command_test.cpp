@@ -1,8 +1,8 @@
-#include "gamestart/game_command.h"
+#include "gamestart/command/game_command.h"
 
 #include <gtest/gtest.h>
 
-#include "gamestart/batch_file.h"
+#include "gamestart/command/batch_file.h"
 
 namespace torvelin::gamestart {
 namespace {

@@ -1,9 +1,9 @@
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 
 #include <gtest/gtest.h>
 
-#include "gamestart/dosbox_road.h"
 #include "gamestart/messages.h"
+#include "gamestart/roads/dosbox_road.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {

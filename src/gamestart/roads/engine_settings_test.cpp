@@ -1,4 +1,4 @@
-#include "gamestart/engine_settings.h"
+#include "gamestart/roads/engine_settings.h"
 
 #include <gtest/gtest.h>
 

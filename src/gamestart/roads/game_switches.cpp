@@ -1,12 +1,12 @@
-#include "gamestart/game_switches.h"
+#include "gamestart/roads/game_switches.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "gamestart/game_command.h"
+#include "gamestart/command/game_command.h"
 #include "gamestart/joined.h"
-#include "gamestart/network_game.h"
+#include "gamestart/network/network_game.h"
 
 namespace torvelin::gamestart {
 namespace {

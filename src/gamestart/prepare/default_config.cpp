@@ -1,4 +1,4 @@
-#include "gamestart/default_config.h"
+#include "gamestart/prepare/default_config.h"
 
 #include <string_view>
 #include <utility>
