@@ -8,6 +8,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "game/limits.h"
 #include "gamestart/messages.h"
 
 namespace torvelin::gamestart {
@@ -97,8 +98,8 @@ struct StandardPort {
   int irq;
 };
 
-// The four ports the DOS driver knows, and DOSBox's fixed addresses for its serial1 to serial4.
-constexpr std::array<StandardPort, 4> kStandardPorts{{
+// The ports the DOS driver knows, and DOSBox's fixed addresses for its serial1 to serial4.
+constexpr std::array<StandardPort, game::kComPorts.highest> kStandardPorts{{
     {1, 0x3F8, 4},
     {2, 0x2F8, 3},
     {3, 0x3E8, 4},
@@ -151,7 +152,7 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     if (word.size() <= 4 || !SameSwitch(std::string_view(word).substr(0, 4), "-COM")) continue;
     auto number = IsDigits(word.substr(4)) ? ParseNumber(word.substr(4)) : std::nullopt;
-    if (!number || *number < 1 || *number > 4) {
+    if (!number || !game::kComPorts.Holds(*number)) {
       return Refused(kind, messages::NoSuchComPort(word.substr(1)));
     }
     comNumber = static_cast<int>(*number);
@@ -204,7 +205,7 @@ NetworkGame ReadIpxGame(const std::vector<std::string>& words) {
   if (FindSwitch(words, "-NODES")) {
     auto text = SwitchValue(words, "-NODES");
     auto nodes = text && IsDigits(*text) ? ParseNumber(*text) : std::nullopt;
-    if (!nodes || *nodes < 2 || *nodes > 4) {
+    if (!nodes || !game::kPlayers.Holds(*nodes)) {
       return Refused(NetworkKind::Ipx, messages::NoPossiblePlayerCount(text.value_or("")));
     }
     game.nodes = static_cast<int>(*nodes);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "game/limits.h"
 #include "gamestart/command/game_command.h"
 #include "gamestart/joined.h"
 #include "gamestart/network/network_game.h"
@@ -52,8 +53,8 @@ std::string Lower(std::string_view text) {
 const std::vector<GameSwitch>& GameSwitchTable() {
   static const std::vector<GameSwitch> table = {
       // name          argument      range
-      {"-WARP", kNumber, 1, 32},
-      {"-SKILL", kNumber, 1, 5},
+      {"-WARP", kNumber, game::kLevels.lowest, game::kLevels.highest},
+      {"-SKILL", kNumber, game::kSkills.lowest, game::kSkills.highest},
       {"-LOADGAME", kNumber, 0, 9},
       {"-TIMER", kNumber, 0, 32767},
       {"-TURBO", kNumber, 0, 32767},
