@@ -1,7 +1,7 @@
 # The game start program, torvelin-start: the shell runs it as DOOM2, SERSETUP or IPXSETUP
 # (links to the one executable) after torvelin has ended.
 
-# Its rooms' sources too.
+# Its sources, those of its rooms too; main.cpp is the executable's alone.
 file(GLOB_RECURSE TORVELIN_GAMESTART_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/gamestart/*.cpp)
 list(FILTER TORVELIN_GAMESTART_SOURCES EXCLUDE REGEX "(_test\\.cpp|/main\\.cpp)$")
