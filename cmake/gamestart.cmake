@@ -1,7 +1,9 @@
 # The game start program, torvelin-start: the shell runs it as DOOM2, SERSETUP or IPXSETUP
 # (links to the one executable) after torvelin has ended.
 
-file(GLOB TORVELIN_GAMESTART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/gamestart/*.cpp)
+# Its sources, those of its rooms too; main.cpp is the executable's alone.
+file(GLOB_RECURSE TORVELIN_GAMESTART_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/gamestart/*.cpp)
 list(FILTER TORVELIN_GAMESTART_SOURCES EXCLUDE REGEX "(_test\\.cpp|/main\\.cpp)$")
 add_library(torvelin_gamestart STATIC ${TORVELIN_GAMESTART_SOURCES})
 # The platform and the game's pure code: the game start shares nothing of torvelin's own folders.

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "gamestart/command/game_command.h"
 #include "gamestart/engines.h"
-#include "gamestart/game_command.h"
-#include "gamestart/game_switches.h"
-#include "gamestart/network_game.h"
-#include "gamestart/partner_question.h"
+#include "gamestart/network/network_game.h"
+#include "gamestart/network/partner_question.h"
+#include "gamestart/roads/game_switches.h"
 #include "property.h"
 
 namespace torvelin {

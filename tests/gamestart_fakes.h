@@ -16,7 +16,7 @@
 
 #include "fakes.h"
 #include "gamestart/game_start.h"
-#include "platform/dos/native_files.h"
+#include "platform/native/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
 #include "platform/process/machine_addresses.h"

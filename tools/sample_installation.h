@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "config/config_block.h"
-#include "gamestart/default_config.h"
+#include "gamestart/prepare/default_config.h"
 
 namespace torvelin::sample {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 
 namespace torvelin::gamestart {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {

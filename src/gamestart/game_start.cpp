@@ -2,17 +2,17 @@
 
 #include <map>
 
-#include "gamestart/batch_file.h"
-#include "gamestart/dosbox_road.h"
-#include "gamestart/engine_settings.h"
+#include "gamestart/command/batch_file.h"
 #include "gamestart/game_files.h"
-#include "gamestart/game_switches.h"
 #include "gamestart/joined.h"
 #include "gamestart/messages.h"
-#include "gamestart/partner_question.h"
-#include "gamestart/prepare.h"
-#include "gamestart/source_port_road.h"
-#include "gamestart/waiting_side.h"
+#include "gamestart/network/partner_question.h"
+#include "gamestart/network/waiting_side.h"
+#include "gamestart/prepare/prepare.h"
+#include "gamestart/roads/dosbox_road.h"
+#include "gamestart/roads/engine_settings.h"
+#include "gamestart/roads/game_switches.h"
+#include "gamestart/roads/source_port_road.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "gamestart/command/game_command.h"
 #include "gamestart/engines.h"
-#include "gamestart/game_command.h"
-#include "gamestart/game_switches.h"
-#include "gamestart/road.h"
-#include "gamestart/sandbox_rules.h"
+#include "gamestart/roads/game_switches.h"
+#include "gamestart/roads/road.h"
+#include "gamestart/roads/sandbox_rules.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/native_files.h"
+#include "platform/native/native_files.h"
 #include "platform/process/display_probe.h"
 #include "platform/process/environment.h"
 #include "platform/process/machine_addresses.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gamestart/joined.h"
-#include "gamestart/waiting_side.h"
+#include "gamestart/network/waiting_side.h"
 #include "gamestart_fakes.h"
 
 namespace torvelin::gamestart {

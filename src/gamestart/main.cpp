@@ -6,7 +6,7 @@
 
 #include "gamestart/game_start.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/host_native_files.h"
+#include "platform/native/host_native_files.h"
 #include "platform/process/host_display_probe.h"
 #include "platform/process/host_environment.h"
 #include "platform/process/host_machine_addresses.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/limits.h"
 #include "platform/terminal/cp437.h"
 
 namespace torvelin::gamestart::messages {
@@ -24,6 +25,12 @@ std::string Alternatives(const std::vector<Text>& texts) {
 
 std::string Quoted(std::string_view text) {
   return "„" + Shown(text) + "“";
+}
+
+// "COM1 bis COM4": the ends of a limit, each after `unit`.
+std::string Span(std::string_view unit, game::Limits limits) {
+  return std::string(unit) + std::to_string(limits.lowest) + " bis " + std::string(unit) +
+         std::to_string(limits.highest);
 }
 
 std::string Seconds(std::chrono::milliseconds limit) {
@@ -202,7 +209,8 @@ std::string NetworkRefused(std::string_view name, std::string_view why) {
 }
 
 std::string NoSuchComPort(std::string_view given) {
-  return "Den COM-PORT " + std::string(given) + " gibt es nicht; möglich sind COM1 bis COM4.";
+  return "Den COM-PORT " + std::string(given) + " gibt es nicht; möglich sind " +
+         Span("COM", game::kComPorts) + ".";
 }
 
 std::string NoStandardPortAddress(std::string_view given) {
@@ -227,8 +235,8 @@ std::string NoDialableNumber(std::string_view given) {
 }
 
 std::string NoPossiblePlayerCount(std::string_view given) {
-  return "Die Anzahl der Spieler " + std::string(given) +
-         " ist nicht möglich; möglich sind 2 bis 4.";
+  return "Die Anzahl der Spieler " + std::string(given) + " ist nicht möglich; möglich sind " +
+         Span("", game::kPlayers) + ".";
 }
 
 std::string NoPartner(std::string_view name) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gamestart/engines.h"
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 
 namespace torvelin::gamestart::messages {
 

@@ -3,10 +3,15 @@
 // stages, the further-switches screen) say so in their bodies.
 
 #include "control/program.h"
+#include "game/limits.h"
 #include "questions/question_step.h"
 
 namespace torvelin {
 namespace {
+
+Range Within(game::Limits limits) {
+  return {static_cast<double>(limits.lowest), static_cast<double>(limits.highest)};
+}
 
 // clang-format off
 //  prompt
@@ -18,7 +23,7 @@ const Question kModemRole{"Wollen Sie anrufen oder den Anruf empfangen (A/E) : "
 const Question kPhoneNumber{"Telefonnummer : ",
     &GameSettings::PhoneNumber,       kNoDefault, kNotEmpty, kNextRow, Casing::AsTyped};
 const Question kComPortNumber{"Nummer des COM-PORTs (1,2,3,4) : ",
-    &GameSettings::ComPortNumber,     1,          Exactly{1, 2, 3, 4}};
+    &GameSettings::ComPortNumber,     1,          Within(game::kComPorts)};
 const Question kDetectComParams{"COM-Parameter erkennen lassen (J/N) : ",
     &GameSettings::DetectComParams,   "J",        OneOf{"J", "N"}};
 const Question kUartType{"Art des COM-PORTs (8250,16550) : ",
@@ -30,7 +35,7 @@ const Question kComAddress{"Adresse des COM-PORTs (0x3F8) : ",
 const Question kBaudRate{"Baudrate des COM-PORTs (9600,14400,38400,57600) : ",
     &GameSettings::BaudRate,          9600,       Exactly{9600, 14400, 38400, 57600}, kRowStays};
 const Question kPlayerCount{"Anzahl der Spieler (2,3,4) : ",
-    &GameSettings::PlayerCount,       2,          Range{2, 4}};
+    &GameSettings::PlayerCount,       2,          Within(game::kPlayers)};
 const Question kIpxPort{"IPX-Netzwerksport (0-64000) : ",
     &GameSettings::IpxPort,           kNoDefault, Range{0, 64000}};  // 0 is a port
 const Question kStartMode{"Levelwarp, Savegame oder Demo (L/S/D) : ",
@@ -40,9 +45,9 @@ const Question kStartModeNoDemo{"Levelwarp oder Savegame (L/S) : ",
 const Question kPlayDemoName{"Name der Demo : ",
     &GameSettings::PlayDemoName,      kNoDefault, kNotEmpty};
 const Question kStartLevel{"Startlevel (1-32) : ",
-    &GameSettings::StartLevel,        1,          Range{1, 32}};
+    &GameSettings::StartLevel,        1,          Within(game::kLevels)};
 const Question kSkillLevel{"Schwierigkeitsgrad (1-5) : ",
-    &GameSettings::SkillLevel,        1,          Range{1, 5}};
+    &GameSettings::SkillLevel,        1,          Within(game::kSkills)};
 const Question kMonstersOff{"Monster ausschalten (N/J) : ",
     &GameSettings::MonstersOff,       "N",        OneOf{"N", "J"}};
 const Question kRespawnMonsters{"Respawning Monsters (J/N) : ",

@@ -20,7 +20,7 @@
 #include "e2e/game_installation.h"
 #include "e2e/game_start_checks.h"
 #include "e2e/pty_session.h"
-#include "gamestart/game_switches.h"
+#include "gamestart/roads/game_switches.h"
 #include "prompts.h"
 
 namespace torvelin::e2e {

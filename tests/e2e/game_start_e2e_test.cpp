@@ -29,7 +29,7 @@
 #include "e2e/installed_game_start.h"
 #include "e2e/pty_session.h"
 #include "gamestart/engines.h"
-#include "gamestart/road.h"
+#include "gamestart/roads/road.h"
 #include "listening_socket.h"
 #include "platform/terminal/cp437.h"
 #include "prompts.h"

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "gamestart/engines.h"
-#include "gamestart/game_switches.h"
 #include "gamestart/messages.h"
-#include "gamestart/network_game.h"
-#include "gamestart/partner_question.h"
-#include "gamestart/source_port_road.h"
-#include "gamestart/waiting_side.h"
+#include "gamestart/network/network_game.h"
+#include "gamestart/network/partner_question.h"
+#include "gamestart/network/waiting_side.h"
+#include "gamestart/roads/game_switches.h"
+#include "gamestart/roads/source_port_road.h"
 #include "network/network_process.h"
 #include "platform/process/host_machine_addresses.h"
 #include "serial_duel.h"
