@@ -446,7 +446,11 @@ TEST_F(StartupE2eTest, ATerminalOfTwentyFourRowsIsAskedToGrow) {
       EXPECT_EQ(screen.TrimmedRow(1),
                 "torvelin: Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen, es hat 80 x 24.")
           << screen.Dump();
-      EXPECT_EQ(screen.TrimmedRow(2).rfind("Vergrößern Sie das Fenster auf 25 Zeilen", 0), 0u)
+      // Each line within the 80 columns: the command to type is not broken in two.
+      EXPECT_EQ(screen.TrimmedRow(2),
+                "Vergrößern Sie das Fenster auf 25 Zeilen (mit der Maus, oder geöffnet mit")
+          << screen.Dump();
+      EXPECT_EQ(screen.TrimmedRow(3), "\"xterm -geometry 80x25\") und starten Sie neu.")
           << screen.Dump();
     }
     EXPECT_NE(screen.Received().find("\x1b[8;25;80t"), std::string::npos);

@@ -92,9 +92,10 @@ std::string RenderScreen(const TerminalControls& controls, TerminalPicture& show
 
 /// The start of the complaint about a terminal smaller than 80 x 25, in UTF-8.
 inline constexpr char kTooSmallText[] = "Das Terminal ist zu klein: nötig sind 80 x 25 Zeichen";
-/// How to get there, after the size the terminal has.
+/// How to get there, after the size the terminal has: two lines, each within the 80 columns the
+/// terminal has at least, so neither wraps in the middle of the command.
 inline constexpr char kGrowText[] =
-    "Vergrößern Sie das Fenster auf 25 Zeilen (mit der Maus, oder geöffnet mit "
+    "Vergrößern Sie das Fenster auf 25 Zeilen (mit der Maus, oder geöffnet mit\n"
     "\"xterm -geometry 80x25\") und starten Sie neu.";
 
 /// Like RenderScreen for a terminal of `width` x `height` cells. One smaller than the model shows
