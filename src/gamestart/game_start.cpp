@@ -295,11 +295,15 @@ int GameStart::RunSourcePort(Iwad iwad, const std::vector<std::string>& networkA
         host_.messages << messages::SwitchBadArgument(name_, left.words) << "\n";
         break;
       case LeftOutReason::kEngineLacks:
-        host_.messages << (left.words.starts_with("-MAXDEMO")
-                               ? messages::MaxdemoEngineLacks(name_, engine.program, left.words,
-                                                              engine.recordingEnds)
-                               : messages::SwitchEngineLacks(name_, engine.program, left.words))
-                       << "\n";
+        if (left.words.starts_with("-MAXDEMO")) {
+          host_.messages << messages::MaxdemoEngineLacks(name_, engine.program, left.words,
+                                                         engine.recordingEnds);
+        } else if (left.words.starts_with("-LOADGAME")) {
+          host_.messages << messages::LoadgameEngineLacks(name_, engine.program, left.words, slot);
+        } else {
+          host_.messages << messages::SwitchEngineLacks(name_, engine.program, left.words);
+        }
+        host_.messages << "\n";
         break;
     }
   }

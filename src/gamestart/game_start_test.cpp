@@ -477,6 +477,7 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
     std::map<std::string, std::string> gameFiles;  // as the game directory names them
     std::map<std::string, std::string> handed;     // the private directory's savegames
     std::vector<std::string> argvTail;
+    std::string line = "";  // what the player is told besides the IWAD
   } cases[] = {
       {"chocolate-doom",
        "-LOADGAME 1 \r\n",
@@ -491,12 +492,15 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
         {"DOOMSAV0.DSG", VanillaSavegame("DOS")}},
        {{"woofsav0.dsg", WoofSavegame("MAP01 (FREEDOOM2)")}},
        {"-loadgame", "0"}},
-      // It cannot load by switch (the line says so), but its menu has the savegames.
+      // It cannot load by switch, but its menu has the savegames: the line says where the chosen
+      // one stands there, counted from 1 as torvelin's list does.
       {"dsda-doom",
        "-LOADGAME 2 \r\n",
        {{"dsda-doom-savegame2.dsg", "dsda"}},
        {{"dsda-doom-savegame2.dsg", "dsda"}},
-       {"-config", "/tmp/torvelin-start-1/dsda-doom.cfg"}},
+       {"-config", "/tmp/torvelin-start-1/dsda-doom.cfg"},
+       "DOOM2: dsda-doom kennt „-LOADGAME 2“ aus SET nicht; der Schalter bleibt weg. Laden Sie "
+       "den Spielstand im Menü des Spiels (Taste F3, Platz 3).\n"},
   };
   for (const Case& c : cases) {
     GameStartFixture fresh;
@@ -518,6 +522,7 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
                                        started.argv.end()),
               c.argvTail)
         << c.engine;
+    EXPECT_EQ(fresh.messages.str(), c.line + kFreedoomLine) << c.engine;
     // Nothing saved in the game, nothing written back.
     EXPECT_TRUE(fresh.files.replaced.empty()) << c.engine;
     EXPECT_TRUE(fresh.scratch.Empty()) << c.engine;

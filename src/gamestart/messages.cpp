@@ -302,6 +302,15 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
                             " aus SET nicht; der Schalter bleibt weg.");
 }
 
+std::string LoadgameEngineLacks(std::string_view name, std::string_view engine,
+                                std::string_view words, int slot) {
+  // The menu counts its places from 1, as torvelin's savegame list does.
+  return Prefixed(name, std::string(engine) + " kennt " + Quoted(words) +
+                            " aus SET nicht; der Schalter bleibt weg. Laden Sie den Spielstand "
+                            "im Menü des Spiels (Taste F3, Platz " +
+                            std::to_string(slot + 1) + ").");
+}
+
 std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
                                std::string_view words, RecordingEnd ends) {
   const std::string end = ends == RecordingEnd::kQuitKey ? "erst mit der Taste Q"

@@ -66,6 +66,9 @@ std::string SwitchEngineLacks(std::string_view name, std::string_view engine,
 /// -MAXDEMO, which the engine records past: how its recording ends instead.
 std::string MaxdemoEngineLacks(std::string_view name, std::string_view engine,
                                std::string_view words, RecordingEnd ends);
+/// -LOADGAME, which the engine does not take: the savegame is loaded from its own menu instead.
+std::string LoadgameEngineLacks(std::string_view name, std::string_view engine,
+                                std::string_view words, int slot);
 /// The player's choice of engine (TORVELIN_ENGINE) that cannot be followed.
 std::string UnknownEngine(std::string_view name, std::string_view chosen,
                           const std::vector<std::string_view>& engines);
