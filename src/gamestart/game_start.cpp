@@ -163,21 +163,21 @@ int GameStart::Play(const GameCommand& command) {
 bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGame& game) {
   std::ostream& out = host_.questions;
   if (partner.waits) {
-    out << messages::WaitingForPartner(*partner.address.port,
-                                       PartnerAddresses(host_.addresses.Addresses()))
+    out << messages::WithinColumns(messages::WaitingForPartner(
+               *partner.address.port, PartnerAddresses(host_.addresses.Addresses())))
         << "\n";
     return true;
   }
   // DOSBox and the engines resolve names through SDL_net, which knows IPv4 alone.
   if (partner.address.host.find(':') != std::string::npos) {
-    out << messages::NoIpv6Partner() << "\n";
+    out << messages::WithinColumns(messages::NoIpv6Partner()) << "\n";
   }
   const std::string address =
       JoinHostAndPort(partner.address.host, partner.address.port.value_or(kDefaultNetworkPort));
   if (auto call = WaitingSideCall(dosbox, game, partner)) {
     out << messages::AskingPartner(address) << std::endl;
     if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
-      out << messages::NobodyWaits(address, kPartnerAnswerLimit) << "\n";
+      out << messages::WithinColumns(messages::NobodyWaits(address, kPartnerAnswerLimit)) << "\n";
       return false;
     }
   }

@@ -314,6 +314,54 @@ TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
   }
 }
 
+// The partner dialogue is read off an 80-column terminal: no line of its own is longer, so no
+// address or port to type is broken by the terminal's wrap. (The prompt is followed by the typed
+// answer, which the terminal echoes.)
+TEST_F(GameStartTest, ThePartnerDialogueKeepsItsLinesWithinTheTerminal) {
+  const std::string prompt =
+      "Rechnername oder Adresse des Partners (leer: auf den Partner warten) : ";
+  const auto longest = [&](const std::string& questions) {
+    std::size_t most = 0;
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < questions.size(); ++at) {
+      if (questions.compare(at, prompt.size(), prompt) == 0) {
+        at += prompt.size() - 1;
+        columns = 0;
+      } else if (questions[at] == '\n') {
+        columns = 0;
+      } else if ((static_cast<unsigned char>(questions[at]) & 0xC0) != 0x80) {
+        most = std::max(most, ++columns);
+      }
+    }
+    return most;
+  };
+  struct Case {
+    const char* name;
+    std::string answers;
+    std::string whole;  // stays on one line
+  } cases[] = {
+      {"refused, then nobody waits", "a;b\n10.0.0.2:2500\n", "Unter 10.0.0.2:2500 wartet niemand"},
+      {"an IPv6 partner", "[::1]:2500\n", "IPv6-Adressen."},
+      {"waiting, three addresses", ":3000\n", "10.200.200.202:3000"},
+  };
+  for (const Case& c : cases) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = host.processes.installed;
+    fresh.files.Add("SET", "-NODES 2 \r\n");
+    fresh.answers.lines.str(c.answers);
+    fresh.partners.answers = {false};
+    fresh.addresses.addresses = {{"eth0", "192.168.100.200", false, true, false},
+                                 {"eth1", "172.16.200.201", false, true, false},
+                                 {"wlan0", "10.200.200.202", false, true, false}};
+    fresh.Run({"IPXSETUP", "@SET"});
+    const std::string questions = fresh.questions.str();
+    EXPECT_LE(longest(questions), 80u) << c.name << "\n" << questions;
+    EXPECT_NE(questions.find(c.whole), std::string::npos) << c.name << "\n" << questions;
+  }
+}
+
 TEST_F(GameStartTest, TheWaitingSideNamesThisMachinesAddressesAndAsksNobody) {
   host.files.Add("SET", "-NODES 3 \r\n");
   host.answers.lines.str(":3000\n");

@@ -17,7 +17,8 @@ namespace torvelin::gamestart::messages {
 /// and the C1 controls U+0080 to U+009F) and bytes that are not UTF-8 as "?".
 std::string Shown(std::string_view text);
 
-/// The width of a terminal line: what --help and --prepare print is wrapped within it.
+/// The width of a terminal line: what --help, --prepare and the partner question print is
+/// wrapped within it.
 inline constexpr std::size_t kColumns = 80;
 
 /// `text` with each line longer than `columns` characters broken at its last blank within them,

@@ -403,9 +403,10 @@ TEST_P(EnginePair, TheTwoEnginesMeetAsPlayersOneAndTwo) {
   }
   if (c.throughProgram) {
     // The waiting side named where the partner finds it: this machine's addresses.
-    const std::string line = gamestart::messages::WaitingForPartner(
-        static_cast<std::uint16_t>(port),
-        gamestart::PartnerAddresses(HostMachineAddresses().Addresses()));
+    const std::string line =
+        gamestart::messages::WithinColumns(gamestart::messages::WaitingForPartner(
+            static_cast<std::uint16_t>(port),
+            gamestart::PartnerAddresses(HostMachineAddresses().Addresses())));
     EXPECT_TRUE(LogHolds(waitingLog, line + "\n")) << line << "\n" << ReadFile(waitingLog);
   }
   // The game start's private directories lie in each side's own TMPDIR, and go with it even

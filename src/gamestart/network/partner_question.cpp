@@ -43,7 +43,7 @@ std::optional<Partner> AskPartner(std::istream& in, std::ostream& out,
       if (take(*partner)) return partner;
       continue;
     }
-    out << messages::PartnerAnswerRefused() << "\n";
+    out << messages::WithinColumns(messages::PartnerAnswerRefused()) << "\n";
   }
 }
 
