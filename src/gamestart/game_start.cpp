@@ -394,6 +394,13 @@ void GameStart::CarrySettingsBack(const Engine& engine, const EngineSettings& se
     if (auto carried = CarriedBack(current, *settings.given, *written)) {
       host_.files.Replace(file, *carried, ReadOnlyFile::kRefused);
     }
+  } catch (const UntrustedFileRefused& refused) {  // DEFAULT.CFG grown or replaced meanwhile
+    host_.messages << messages::SettingsNotKept(
+                          name_, file,
+                          refused.why() == UntrustedFileRefused::Why::kTooLarge
+                              ? messages::LargerThan(kConfigurationLimit)
+                              : messages::NoPlainFile())
+                   << "\n";
   } catch (const FileError& error) {
     host_.messages << messages::SettingsNotKept(name_, file, error.what()) << "\n";
   }
@@ -444,7 +451,13 @@ void GameStart::CarrySavegamesBack(const Engine& engine, const std::map<int, std
     if (!slot) continue;
     const std::optional<std::string> content =
         host_.scratch.Read(saveDirectory + "/" + name, kSavegameLimit);
-    if (!content) continue;
+    if (!content) {
+      // A plain file, as List found it, beyond the bound: it is lost with the private
+      // directory, so the player is told.
+      host_.messages << messages::SavegameNotKept(name_, name, messages::LargerThan(kSavegameLimit))
+                     << "\n";
+      continue;
+    }
     auto before = handed.find(*slot);
     if (before != handed.end() && before->second == *content) continue;
     try {

@@ -546,8 +546,8 @@ TEST_F(GameStartTest, SavegamesMadeInTheGameAreCarriedIntoTheGameDirectory) {
   EXPECT_TRUE(host.scratch.Empty());
 }
 
-// A savegame that cannot be written back is named; the others still arrive and the engine's
-// status stays the game start's.
+// A savegame that cannot be written back, or is too large to be carried, is named; the others
+// still arrive and the engine's status stays the game start's.
 TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
   host.processes.installed.erase("dosbox");
   host.processes.status = 3;
@@ -555,15 +555,20 @@ TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
   host.files.MakeReadOnly("doomsav0.dsg");
   host.processes.whileRunning = [&](const std::vector<std::string>&) {
     host.scratch.files[kPrivate + "/doomsav0.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav3.dsg"] = std::string(kSavegameLimit + 1, 'x');
     host.scratch.files[kPrivate + "/doomsav5.dsg"] = VanillaSavegame("FUENF");
   };
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 3);
   EXPECT_EQ(host.files.Content("doomsav0.dsg"), VanillaSavegame("GESCHUETZT"));
+  EXPECT_FALSE(host.files.Has("doomsav3.dsg"));
   EXPECT_EQ(host.files.Content("doomsav5.dsg"), VanillaSavegame("FUENF"));
-  EXPECT_NE(host.messages.str().find("DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins "
-                                     "Spieleverzeichnis schreiben (doomsav0.dsg: read-only)."),
-            std::string::npos)
-      << host.messages.str();
+  for (const char* told :
+       {"DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins Spieleverzeichnis schreiben "
+        "(doomsav0.dsg: read-only).\n",
+        "DOOM2: Der Spielstand doomsav3.dsg ließ sich nicht ins Spieleverzeichnis schreiben "
+        "(größer als 16384 KiB).\n"}) {
+    EXPECT_NE(host.messages.str().find(told), std::string::npos) << host.messages.str();
+  }
 }
 
 // Settings changed in the game come back. chocolate-doom and crispy-doom get DEFAULT.CFG's copy
@@ -660,18 +665,43 @@ TEST_F(GameStartTest, SettingsTheEngineLeftAsTheyWereWriteNothing) {
   EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
 }
 
+// DEFAULT.CFG made read-only, replaced by a pipe or grown past its bound during the game: the
+// message says which, and DEFAULT.CFG stays as it was.
 TEST_F(GameStartTest, SettingsThatCannotBeWrittenBackAreNamed) {
-  host.processes.installed.erase("dosbox");
-  host.files.MakeReadOnly("DEFAULT.CFG");
-  host.processes.whileRunning = [&](const std::vector<std::string>&) {
-    host.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+  const std::string large = kDefaultCfg + std::string(kConfigurationLimit, ' ');
+  struct Case {
+    const char* name;
+    std::function<void(GameStartFixture&)> meanwhile;
+    const char* why;
+    const std::string& after;
+  } cases[] = {
+      {"ReadOnly", [](GameStartFixture& f) { f.files.MakeReadOnly("DEFAULT.CFG"); },
+       "(DEFAULT.CFG: read-only)", kDefaultCfg},
+      {"Pipe", [](GameStartFixture& f) { f.files.notPlain.insert("DEFAULT.CFG"); },
+       "(keine gewöhnliche Datei)", kDefaultCfg},
+      {"TooLarge", [&](GameStartFixture& f) { f.files.Add("DEFAULT.CFG", large); },
+       "(größer als 1024 KiB)", large},
   };
-  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
-  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
-  EXPECT_NE(host.messages.str().find("DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in "
-                                     "DEFAULT.CFG schreiben (DEFAULT.CFG: read-only)."),
-            std::string::npos)
-      << host.messages.str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = {{"chocolate-doom", "/usr/games/chocolate-doom"}};
+    fresh.processes.whileRunning = [&](const std::vector<std::string>&) {
+      fresh.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+      c.meanwhile(fresh);
+    };
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0);
+    EXPECT_TRUE(fresh.files.replaced.empty());
+    EXPECT_EQ(fresh.files.Content("DEFAULT.CFG"), c.after);
+    EXPECT_NE(fresh.messages.str().find(
+                  "DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in DEFAULT.CFG "
+                  "schreiben " +
+                  std::string(c.why) + ".\n"),
+              std::string::npos)
+        << fresh.messages.str();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

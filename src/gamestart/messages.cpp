@@ -404,6 +404,14 @@ std::string SettingsNotKept(std::string_view name, std::string_view file, std::s
                             " schreiben (" + Shown(why) + ").");
 }
 
+std::string LargerThan(std::size_t maxBytes) {
+  return "größer als " + std::to_string(maxBytes / 1024) + " KiB";
+}
+
+std::string NoPlainFile() {
+  return "keine gewöhnliche Datei";
+}
+
 std::string PrepareNotADirectory(std::string_view name, std::string_view directory) {
   return Prefixed(name, Quoted(directory) + " ist kein Verzeichnis; es wurde nichts angelegt.");
 }
