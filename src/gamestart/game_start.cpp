@@ -1,5 +1,6 @@
 #include "gamestart/game_start.h"
 
+#include <algorithm>
 #include <map>
 
 #include "gamestart/command/batch_file.h"
@@ -428,13 +429,17 @@ std::map<int, std::string> GameStart::HandSavegamesOver(const Engine& engine, in
                                                         const std::optional<std::string>& loaded,
                                                         const std::string& saveDirectory) {
   std::map<int, std::string> handed;
+  std::size_t total = loaded ? loaded->size() : 0;
   for (int slot = 0; slot < game::kSavegameSlots; ++slot) {
     const std::string name = SavegameName(engine.savegames, slot);
     std::optional<std::string> content = slot == loadedSlot ? loaded : std::nullopt;
     if (!content && host_.files.CanOpenForReading(name)) {
       try {
-        content = host_.files.ReadUntrusted(name, kSavegameLimit);
-      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load
+        content = host_.files.ReadUntrusted(
+            name, std::min(kSavegameLimit, kHandedSavegamesLimit - total));
+        total += content->size();
+      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load, or past the
+                                               // bound of them all
       }
     }
     if (!content) continue;

@@ -524,6 +524,28 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
   }
 }
 
+// Savegames planted in every slot cost a bounded memory and disk: they are handed over up to a
+// bound in all, the one loaded counted first; one that would pass it stays behind.
+TEST_F(GameStartTest, SavegamesAreHandedOverUpToABoundInAll) {
+  host.processes.installed.erase("dosbox");
+  host.files.Add("DOOM2.EXE", "#!/bin/sh");
+  host.files.Add("SET", "-LOADGAME 5 \r\n");
+  static_assert(kHandedSavegamesLimit == 4 * kSavegameLimit);
+  for (int slot = 0; slot < 4; ++slot) {
+    host.files.Add("doomsav" + std::to_string(slot) + ".dsg", std::string(kSavegameLimit, 'x'));
+  }
+  host.files.Add("doomsav4.dsg", "klein");
+  host.files.Add("doomsav5.dsg", VanillaSavegame("GELADEN"));
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0) << host.messages.str();
+  std::vector<std::string> handed;
+  for (const auto& [path, content] : OnlyStart().scratchFiles) {
+    if (path.ends_with(".dsg")) handed.push_back(path.substr(kPrivate.size() + 1));
+  }
+  EXPECT_EQ(handed, (std::vector<std::string>{"doomsav0.dsg", "doomsav1.dsg", "doomsav2.dsg",
+                                              "doomsav4.dsg", "doomsav5.dsg"}));
+  EXPECT_TRUE(host.files.replaced.empty());
+}
+
 // What the engine saved lands in the game directory once it has ended: a new slot under the
 // engine's name, a changed one over the file of that slot (in whatever case it had), nothing
 // for the slots it left as they were or for files that are no savegame.
