@@ -438,8 +438,9 @@ std::map<int, std::string> GameStart::HandSavegamesOver(const Engine& engine, in
         content = host_.files.ReadUntrusted(
             name, std::min(kSavegameLimit, kHandedSavegamesLimit - total));
         total += content->size();
-      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load, or past the
-                                               // bound of them all
+      } catch (const FileError&) {
+        // No savegame the engine could load, past the bound of them all, or not to be read (a
+        // link that others planted): the engine's menu shows the slot empty.
       }
     }
     if (!content) continue;

@@ -525,8 +525,9 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
 }
 
 // Savegames planted in every slot cost a bounded memory and disk: they are handed over up to a
-// bound in all, the one loaded counted first; one that would pass it stays behind.
-TEST_F(GameStartTest, SavegamesAreHandedOverUpToABoundInAll) {
+// bound in all, the one loaded counted first; one that would pass it stays behind, and so does
+// one that may not be read.
+TEST_F(GameStartTest, SavegamesAreHandedOverUpToABoundInAllAndOnlyTheReadable) {
   host.processes.installed.erase("dosbox");
   host.files.Add("DOOM2.EXE", "#!/bin/sh");
   host.files.Add("SET", "-LOADGAME 5 \r\n");
@@ -536,6 +537,9 @@ TEST_F(GameStartTest, SavegamesAreHandedOverUpToABoundInAll) {
   }
   host.files.Add("doomsav4.dsg", "klein");
   host.files.Add("doomsav5.dsg", VanillaSavegame("GELADEN"));
+  // A link that another planted stops nothing: it is passed over as the other savegames are.
+  host.files.Add("doomsav6.dsg", VanillaSavegame("FREMD"));
+  host.files.othersLinks.insert("DOOMSAV6.DSG");
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0) << host.messages.str();
   std::vector<std::string> handed;
   for (const auto& [path, content] : OnlyStart().scratchFiles) {
