@@ -179,6 +179,9 @@ bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGa
     out << messages::AskingPartner(address) << std::endl;
     if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
       out << messages::NobodyWaits(address, kPartnerAnswerLimit) << "\n";
+      // A key pressed while the partner was asked is no answer to the question put again: an
+      // Enter would make this side the waiting one.
+      host_.answers.DiscardTypedAhead();
       return false;
     }
   }

@@ -292,6 +292,10 @@ TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
                 std::string::npos)
           << questions;
       EXPECT_EQ(questions.find("Verbinde mit 10.0.0.2"), std::string::npos) << questions;
+      // What was typed while the partner was asked is thrown away before the question comes
+      // again.
+      EXPECT_EQ(fresh.answers.discards, 2);
+      EXPECT_EQ(fresh.answers.linesReadBeforeDiscard, std::streampos(14));
       if (!laterSomebody) {
         EXPECT_EQ(status, kNotStarted);
         EXPECT_TRUE(fresh.processes.started.empty());
