@@ -129,6 +129,9 @@ std::string WithinColumns(std::string_view text, std::size_t columns) {
 
 std::string Usage(std::string_view name) {
   const std::string call = "Aufruf: " + std::string(name);
+  std::vector<std::string> choices;
+  for (std::string_view engine : EnginePrograms()) choices.emplace_back(engine);
+  choices.emplace_back("ein voller Pfad zu einem davon");
   return WithinColumns(
       call +
       " START.BAT\n"
@@ -144,9 +147,9 @@ std::string Usage(std::string_view name) {
       call +
       " --help\n"
       "  zeigt diese Hilfe.\n"
-      "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom,\n"
-      "  dsda-doom, woof oder ein voller Pfad zu einem davon) vor Debians\n"
-      "  Alternative doom.\n"
+      "TORVELIN_ENGINE=NAME wählt den Source-Port (" +
+      Alternatives(choices) +
+      ")\n  vor Debians Alternative doom.\n"
       "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst,\n"
       "etwa mit: DOOM2 @SET");
 }
