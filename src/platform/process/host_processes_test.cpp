@@ -124,8 +124,14 @@ TEST_F(HostProcessesRunTest, ProgramRunsInTheDirectoryGiven) {
                           {.directory = scratch.Path("inside"), .sandbox = {}}),
             0);
   EXPECT_EQ(scratch.Read("out"), scratch.Path("inside") + "\n");
-  EXPECT_THROW(processes.Run({"/bin/true"}, {.directory = scratch.Path("missing"), .sandbox = {}}),
-               ProcessError);
+  // A directory that is gone is named, not the program, which is there.
+  try {
+    processes.Run({"/bin/true"}, {.directory = scratch.Path("missing"), .sandbox = {}});
+    ADD_FAILURE() << "started in a missing directory";
+  } catch (const ProcessError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              scratch.Path("missing") + ": Datei oder Verzeichnis nicht gefunden");
+  }
 }
 
 // A program in the sandbox, as a planted one would try it: reading and writing through links
@@ -145,7 +151,8 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   rules.writable = {scratch.Path("game")};
   rules.devices = {"/dev"};
   const std::string script =
-      "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo owned > MINE;"
+      "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo "
+      "owned > MINE;"
       "echo new > ../outside/new; cat ../readable/data > COPY; echo ok > OWN; cat OWN > OWN2;"
       "echo to null > /dev/null && echo null >> OWN2; mkdir D && mv OWN2 D/OWN2;"
       "echo x > ../readable/data; exit 3";
@@ -164,7 +171,13 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
 }
 
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
-  EXPECT_THROW(processes.Run({scratch.Path("missing")}), ProcessError);
+  try {
+    processes.Run({scratch.Path("missing")});
+    ADD_FAILURE() << "a missing program started";
+  } catch (const ProcessError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              scratch.Path("missing") + ": Datei oder Verzeichnis nicht gefunden");
+  }
   scratch.Write("plain", "data", 0644);
   EXPECT_THROW(processes.Run({scratch.Path("plain")}), ProcessError);
   EXPECT_THROW(processes.Run({}), ProcessError);
