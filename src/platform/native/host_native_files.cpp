@@ -66,7 +66,7 @@ std::unique_ptr<NativeDirectory> HostNativeFiles::OpenDirectory(const std::strin
   if (name.empty()) {  // the root directory
     Fd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.get() < 0 || make) Fail(path, make ? EEXIST : errno);
-    return std::make_unique<HostNativeDirectory>(::dup(root.get()), path);
+    return std::make_unique<HostNativeDirectory>(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0), path);
   }
   Fd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (parent.get() < 0) Fail(parentPath, errno);
@@ -76,6 +76,13 @@ std::unique_ptr<NativeDirectory> HostNativeFiles::OpenDirectory(const std::strin
   const int fd = ::openat(parent.get(), name.c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | (make ? O_NOFOLLOW : 0));
   if (fd < 0) Fail(path, errno);
+  // Another directory put in its place between the making and the opening is another user's:
+  // nothing is made in it.
+  struct stat status;
+  if (make && (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid())) {
+    ::close(fd);
+    Fail(path, EACCES);
+  }
   return std::make_unique<HostNativeDirectory>(fd, path);
 }
 
