@@ -170,16 +170,27 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", "echo free > \"$0\"", scratch.Path("outside/new")}), 0);
 }
 
+// What cannot be started is named with the reason in the user's words: missing, not
+// executable, or no program at all (a damaged file).
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
-  try {
-    processes.Run({scratch.Path("missing")});
-    ADD_FAILURE() << "a missing program started";
-  } catch (const ProcessError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              scratch.Path("missing") + ": Datei oder Verzeichnis nicht gefunden");
-  }
   scratch.Write("plain", "data", 0644);
-  EXPECT_THROW(processes.Run({scratch.Path("plain")}), ProcessError);
+  scratch.Write("damaged", "no program", 0755);
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing", "Datei oder Verzeichnis nicht gefunden"},
+      {"plain", "Keine Berechtigung"},
+      {"damaged", "Die Datei ist kein ausführbares Programm"},
+  };
+  for (const auto& c : cases) {
+    try {
+      processes.Run({scratch.Path(c.name)});
+      ADD_FAILURE() << c.name << " started";
+    } catch (const ProcessError& error) {
+      EXPECT_EQ(std::string(error.what()), scratch.Path(c.name) + ": " + c.reason);
+    }
+  }
   EXPECT_THROW(processes.Run({}), ProcessError);
 }
 
