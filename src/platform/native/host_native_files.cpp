@@ -108,23 +108,6 @@ void HostNativeFiles::MakeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) != 0) Fail(path, errno);
 }
 
-bool HostNativeFiles::Create(const std::string& path, const std::string& content) {
-  // O_EXCL fails on any existing name, a symbolic link included, so nothing there is followed.
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (fd.get() < 0) {
-    if (errno == EEXIST) return false;
-    Fail(path, errno);
-  }
-  if (!WriteAll(fd.get(), content)) Fail(path, errno);
-  return true;
-}
-
-bool HostNativeFiles::Link(const std::string& target, const std::string& link) {
-  if (::symlink(target.c_str(), link.c_str()) == 0) return true;
-  if (errno == EEXIST) return false;
-  Fail(link, errno);
-}
-
 std::optional<std::uint64_t> HostNativeFiles::Length(const std::string& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status;
