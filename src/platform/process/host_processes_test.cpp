@@ -144,18 +144,20 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   scratch.Write("outside/rc", "the player's shell\n");
   scratch.Write("game/SUB/x", "");
   scratch.Write("readable/data", "may be read\n");
+  scratch.Write("devices/control", "");
   fs::create_symlink(scratch.Path("outside/secret"), scratch.Path("game/KEY"));
   fs::create_symlink(scratch.Path("outside/rc"), scratch.Path("game/SUB/RC"));
   SandboxRules rules;
   rules.readable = {"/usr", "/bin", "/lib", "/lib64", "/etc", scratch.Path("readable")};
   rules.writable = {scratch.Path("game")};
-  rules.devices = {"/dev"};
+  rules.devices = {"/dev", scratch.Path("devices")};
   const std::string script =
       "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo "
       "owned > MINE;"
       "echo new > ../outside/new; cat ../readable/data > COPY; echo ok > OWN; cat OWN > OWN2;"
       "echo to null > /dev/null && echo null >> OWN2; mkdir D && mv OWN2 D/OWN2;"
-      "echo x > ../readable/data; exit 3";
+      "echo x > ../readable/data; echo set > ../devices/control; echo made > ../devices/new;"
+      "rm -f ../devices/control; exit 3";
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", script},
                           {.directory = scratch.Path("game"), .sandbox = rules}),
             3);
@@ -166,6 +168,9 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   EXPECT_EQ(scratch.Read("readable/data"), "may be read\n");
   EXPECT_EQ(scratch.Read("game/COPY"), "may be read\n");
   EXPECT_EQ(scratch.Read("game/D/OWN2"), "ok\nnull\n");
+  // A device's file may be written, but nothing is made or removed beside it.
+  EXPECT_EQ(scratch.Read("devices/control"), "set\n");
+  EXPECT_FALSE(fs::exists(scratch.Path("devices/new")));
   // The rules hold for that program alone.
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", "echo free > \"$0\"", scratch.Path("outside/new")}), 0);
 }
