@@ -78,8 +78,9 @@ std::optional<std::string> RefusedCopy(const std::string& copy) {
 /// Runs `copy` in place of this program; returns only when it could not be started.
 void ExecCopy(const std::string& copy, const std::string& self, char** argv) {
   if (const std::optional<std::string> refused = RefusedCopy(copy)) {
+    // Not in its place either: the settings would go into that copy and never be read.
     std::fprintf(stderr, "torvelin: %s: %s\n", copy.c_str(), refused->c_str());
-    return;
+    std::exit(1);
   }
   ::setenv(kInstalledVariable, self.c_str(), 1);
   ::execv(copy.c_str(), argv);
