@@ -132,6 +132,9 @@ int GameStart::Play(const GameCommand& command) {
   const std::vector<std::string> words = SplitResponseWords(set);
   const NetworkGame game = ReadNetworkGame(command.program->role, words);
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
+  if (choice.road == Road::kDosbox && !game.dosboxRefusal.empty()) {
+    return Refuse(messages::NetworkRefused(name_, game.dosboxRefusal));
+  }
   if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
       engine_->network == NetworkPlay::kNone) {
     return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngines()));

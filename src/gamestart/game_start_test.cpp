@@ -246,6 +246,30 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
+// The IRQ question's empty answer, 1, is one DOSBox cannot deliver: the DOS game is refused
+// with the reason, while a source port, whose network has no IRQ, plays.
+TEST_F(GameStartTest, AnIrqOfOneRefusesDosboxButNotASourcePort) {
+  for (const bool dosbox : {true, false}) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = host.processes.installed;
+    if (!dosbox) fresh.processes.installed.erase("dosbox");
+    fresh.files.Add("SET", "-COM1\r\n-IRQ 1 \r\n-WARP 1 \r\n");
+    fresh.answers.lines.str("127.0.0.1:2500\n");
+    const int status = fresh.Run({"SERSETUP", "@SET"});
+    if (dosbox) {
+      EXPECT_NE(status, 0);
+      EXPECT_TRUE(fresh.processes.started.empty());
+      EXPECT_NE(fresh.messages.str().find("IRQ 1"), std::string::npos) << fresh.messages.str();
+    } else {
+      EXPECT_EQ(status, 0) << fresh.messages.str();
+      ASSERT_EQ(fresh.processes.started.size(), 1u) << fresh.messages.str();
+      EXPECT_EQ(fresh.processes.started[0].argv[0], "/usr/games/chocolate-doom");
+    }
+  }
+}
+
 // The joining side asks the partner's address first; where nobody waits, it says so and the
 // question comes again, and nothing is started toward nobody.
 TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
