@@ -27,10 +27,10 @@ torvelin() {
     case $kind in
       restart)
         # The program itself, with at most the five characters of its command tail that the
-        # restart hands on.
+        # restart hands on (counted as UTF-8 characters: the shell's own count may be bytes).
         printf -v tail '%s ' "${words[@]:1}"
-        tail=${tail% }
-        [[ ${words[0]} == /* && ${words[0]} -ef $ran && ${#tail} -le 5 ]] || kind=refused
+        tail=$(printf '%s' "${tail% }" | LC_ALL=C tr -d '\200-\277' | wc -c)
+        [[ ${words[0]} == /* && ${words[0]} -ef $ran && $tail -le 5 ]] || kind=refused
         ;;
       run)
         [[ ${words[0]} == @(DOOM2|SERSETUP|IPXSETUP) && (${#words[@]} == 1 ||

@@ -51,9 +51,9 @@ torvelin() {
     case $kind in
       restart)
         # The program itself, with at most the five characters of its command tail that the
-        # restart hands on.
-        tail=${(j: :)words[2,-1]}
-        [[ ${words[1]} == /* && ${words[1]} -ef $ran && ${#tail} -le 5 ]] || kind=refused
+        # restart hands on (counted as UTF-8 characters: the shell's own count may be bytes).
+        tail=$(print -rn -- ${(j: :)words[2,-1]} | LC_ALL=C tr -d '\200-\277' | wc -c)
+        [[ ${words[1]} == /* && ${words[1]} -ef $ran && $tail -le 5 ]] || kind=refused
         ;;
       run)
         [[ ${words[1]} == (DOOM2|SERSETUP|IPXSETUP) && (${#words} == 1 ||

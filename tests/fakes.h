@@ -107,6 +107,7 @@ class MemoryFiles : public DosFiles {
     if (notPlain.count(Key(path)) != 0) {
       throw UntrustedFileRefused(path, UntrustedFileRefused::Why::kNotARegularFile);
     }
+    if (othersLinks.count(Key(path)) != 0) throw FileError(path, "Permission denied");
     return DosFiles::ReadUntrusted(path, maxBytes);
   }
   bool OthersMayWrite(const std::string& directory) override {
@@ -159,6 +160,9 @@ class MemoryFiles : public DosFiles {
   bool failReplace = false;
   bool othersMayWrite = false;     // what OthersMayWrite says of any directory
   std::set<std::string> notPlain;  // keys of the pipes and devices, which ReadUntrusted refuses
+  // Keys of links that others planted in a directory they may write: CanOpenForReading follows
+  // them, ReadUntrusted refuses them.
+  std::set<std::string> othersLinks;
   /// The largest count asked of ReadBytes.
   std::size_t largestRead = 0;
 

@@ -247,10 +247,10 @@ class MemoryNativeFiles : public NativeFiles {
     opened.push_back(path);
     return std::make_unique<Directory>(*this, path);
   }
-  bool Create(const std::string& path, const std::string& content) override {
+  bool Create(const std::string& path, const std::string& content) {
     return Make(path, {Entry::Type::kFile, content});
   }
-  bool Link(const std::string& target, const std::string& link) override {
+  bool Link(const std::string& target, const std::string& link) {
     return Make(link, {Entry::Type::kLink, target});
   }
   std::optional<std::uint64_t> Length(const std::string& path) override {

@@ -1,5 +1,6 @@
 #include "gamestart/game_start.h"
 
+#include <algorithm>
 #include <map>
 
 #include "gamestart/command/batch_file.h"
@@ -131,6 +132,9 @@ int GameStart::Play(const GameCommand& command) {
   const std::vector<std::string> words = SplitResponseWords(set);
   const NetworkGame game = ReadNetworkGame(command.program->role, words);
   if (!game.refusal.empty()) return Refuse(messages::NetworkRefused(name_, game.refusal));
+  if (choice.road == Road::kDosbox && !game.dosboxRefusal.empty()) {
+    return Refuse(messages::NetworkRefused(name_, game.dosboxRefusal));
+  }
   if (choice.road == Road::kSourcePort && game.kind != NetworkKind::Normal &&
       engine_->network == NetworkPlay::kNone) {
     return Refuse(messages::NoNetworkInEngine(name_, engine_->program, NetworkEngines()));
@@ -178,6 +182,9 @@ bool GameStart::TakePartner(const Partner& partner, bool dosbox, const NetworkGa
     out << messages::AskingPartner(address) << std::endl;
     if (!host_.partners.Answers(*call, kPartnerAnswerLimit)) {
       out << messages::WithinColumns(messages::NobodyWaits(address, kPartnerAnswerLimit)) << "\n";
+      // A key pressed while the partner was asked is no answer to the question put again: an
+      // Enter would make this side the waiting one.
+      host_.answers.DiscardTypedAhead();
       return false;
     }
   }
@@ -398,6 +405,13 @@ void GameStart::CarrySettingsBack(const Engine& engine, const EngineSettings& se
     if (auto carried = CarriedBack(current, *settings.given, *written)) {
       host_.files.Replace(file, *carried, ReadOnlyFile::kRefused);
     }
+  } catch (const UntrustedFileRefused& refused) {  // DEFAULT.CFG grown or replaced meanwhile
+    host_.messages << messages::SettingsNotKept(
+                          name_, file,
+                          refused.why() == UntrustedFileRefused::Why::kTooLarge
+                              ? messages::LargerThan(kConfigurationLimit)
+                              : messages::NoPlainFile())
+                   << "\n";
   } catch (const FileError& error) {
     host_.messages << messages::SettingsNotKept(name_, file, error.what()) << "\n";
   }
@@ -425,13 +439,18 @@ std::map<int, std::string> GameStart::HandSavegamesOver(const Engine& engine, in
                                                         const std::optional<std::string>& loaded,
                                                         const std::string& saveDirectory) {
   std::map<int, std::string> handed;
+  std::size_t total = loaded ? loaded->size() : 0;
   for (int slot = 0; slot < game::kSavegameSlots; ++slot) {
     const std::string name = SavegameName(engine.savegames, slot);
     std::optional<std::string> content = slot == loadedSlot ? loaded : std::nullopt;
     if (!content && host_.files.CanOpenForReading(name)) {
       try {
-        content = host_.files.ReadUntrusted(name, kSavegameLimit);
-      } catch (const UntrustedFileRefused&) {  // no savegame the engine could load
+        content = host_.files.ReadUntrusted(
+            name, std::min(kSavegameLimit, kHandedSavegamesLimit - total));
+        total += content->size();
+      } catch (const FileError&) {
+        // No savegame the engine could load, past the bound of them all, or not to be read (a
+        // link that others planted): the engine's menu shows the slot empty.
       }
     }
     if (!content) continue;
@@ -448,7 +467,13 @@ void GameStart::CarrySavegamesBack(const Engine& engine, const std::map<int, std
     if (!slot) continue;
     const std::optional<std::string> content =
         host_.scratch.Read(saveDirectory + "/" + name, kSavegameLimit);
-    if (!content) continue;
+    if (!content) {
+      // A plain file, as List found it, beyond the bound: it is lost with the private
+      // directory, so the player is told.
+      host_.messages << messages::SavegameNotKept(name_, name, messages::LargerThan(kSavegameLimit))
+                     << "\n";
+      continue;
+    }
     auto before = handed.find(*slot);
     if (before != handed.end() && before->second == *content) continue;
     try {

@@ -44,6 +44,10 @@ inline constexpr std::size_t kConfigurationLimit = 1024 * 1024;
 /// The same for a savegame: the DOS game's are below 200 KiB, an engine's of a large level a
 /// few MiB.
 inline constexpr std::size_t kSavegameLimit = 16 * 1024 * 1024;
+/// The most of the game directory's savegames that an engine is handed in all, the one it loads
+/// included: far beyond a real directory's (the DOS game's six come to about 1 MiB), and small
+/// enough that savegames planted in every slot cost neither the memory nor the disk they claim.
+inline constexpr std::size_t kHandedSavegamesLimit = 4 * kSavegameLimit;
 
 /// The host services the game start uses. `files` finds the game directory's files by their DOS
 /// names relative to the current directory.

@@ -246,6 +246,30 @@ TEST_F(GameStartTest, SourcePortCableGameGetsTheNetworkArgumentsBeforeTheRespons
   EXPECT_EQ(OnlyStart().scratchFiles.at("/tmp/torvelin-start-1/switches"), "-warp\n1\n");
 }
 
+// The IRQ question's empty answer, 1, is one DOSBox cannot deliver: the DOS game is refused
+// with the reason, while a source port, whose network has no IRQ, plays.
+TEST_F(GameStartTest, AnIrqOfOneRefusesDosboxButNotASourcePort) {
+  for (const bool dosbox : {true, false}) {
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = host.processes.installed;
+    if (!dosbox) fresh.processes.installed.erase("dosbox");
+    fresh.files.Add("SET", "-COM1\r\n-IRQ 1 \r\n-WARP 1 \r\n");
+    fresh.answers.lines.str("127.0.0.1:2500\n");
+    const int status = fresh.Run({"SERSETUP", "@SET"});
+    if (dosbox) {
+      EXPECT_NE(status, 0);
+      EXPECT_TRUE(fresh.processes.started.empty());
+      EXPECT_NE(fresh.messages.str().find("IRQ 1"), std::string::npos) << fresh.messages.str();
+    } else {
+      EXPECT_EQ(status, 0) << fresh.messages.str();
+      ASSERT_EQ(fresh.processes.started.size(), 1u) << fresh.messages.str();
+      EXPECT_EQ(fresh.processes.started[0].argv[0], "/usr/games/chocolate-doom");
+    }
+  }
+}
+
 // The joining side asks the partner's address first; where nobody waits, it says so and the
 // question comes again, and nothing is started toward nobody.
 TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
@@ -292,6 +316,10 @@ TEST_F(GameStartTest, TheJoiningSideStartsNothingTowardAPartnerNobodyWaitsFor) {
                 std::string::npos)
           << questions;
       EXPECT_EQ(questions.find("Verbinde mit 10.0.0.2"), std::string::npos) << questions;
+      // What was typed while the partner was asked is thrown away before the question comes
+      // again.
+      EXPECT_EQ(fresh.answers.discards, 2);
+      EXPECT_EQ(fresh.answers.linesReadBeforeDiscard, std::streampos(14));
       if (!laterSomebody) {
         EXPECT_EQ(status, kNotStarted);
         EXPECT_TRUE(fresh.processes.started.empty());
@@ -577,6 +605,32 @@ TEST_F(GameStartTest, EngineLoadsTheCheckedSavegameUnderItsOwnName) {
   }
 }
 
+// Savegames planted in every slot cost a bounded memory and disk: they are handed over up to a
+// bound in all, the one loaded counted first; one that would pass it stays behind, and so does
+// one that may not be read.
+TEST_F(GameStartTest, SavegamesAreHandedOverUpToABoundInAllAndOnlyTheReadable) {
+  host.processes.installed.erase("dosbox");
+  host.files.Add("DOOM2.EXE", "#!/bin/sh");
+  host.files.Add("SET", "-LOADGAME 5 \r\n");
+  static_assert(kHandedSavegamesLimit == 4 * kSavegameLimit);
+  for (int slot = 0; slot < 4; ++slot) {
+    host.files.Add("doomsav" + std::to_string(slot) + ".dsg", std::string(kSavegameLimit, 'x'));
+  }
+  host.files.Add("doomsav4.dsg", "klein");
+  host.files.Add("doomsav5.dsg", VanillaSavegame("GELADEN"));
+  // A link that another planted stops nothing: it is passed over as the other savegames are.
+  host.files.Add("doomsav6.dsg", VanillaSavegame("FREMD"));
+  host.files.othersLinks.insert("DOOMSAV6.DSG");
+  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0) << host.messages.str();
+  std::vector<std::string> handed;
+  for (const auto& [path, content] : OnlyStart().scratchFiles) {
+    if (path.ends_with(".dsg")) handed.push_back(path.substr(kPrivate.size() + 1));
+  }
+  EXPECT_EQ(handed, (std::vector<std::string>{"doomsav0.dsg", "doomsav1.dsg", "doomsav2.dsg",
+                                              "doomsav4.dsg", "doomsav5.dsg"}));
+  EXPECT_TRUE(host.files.replaced.empty());
+}
+
 // What the engine saved lands in the game directory once it has ended: a new slot under the
 // engine's name, a changed one over the file of that slot (in whatever case it had), nothing
 // for the slots it left as they were or for files that are no savegame.
@@ -599,8 +653,8 @@ TEST_F(GameStartTest, SavegamesMadeInTheGameAreCarriedIntoTheGameDirectory) {
   EXPECT_TRUE(host.scratch.Empty());
 }
 
-// A savegame that cannot be written back is named; the others still arrive and the engine's
-// status stays the game start's.
+// A savegame that cannot be written back, or is too large to be carried, is named; the others
+// still arrive and the engine's status stays the game start's.
 TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
   host.processes.installed.erase("dosbox");
   host.processes.status = 3;
@@ -608,15 +662,20 @@ TEST_F(GameStartTest, SavegameThatCannotBeWrittenBackIsNamed) {
   host.files.MakeReadOnly("doomsav0.dsg");
   host.processes.whileRunning = [&](const std::vector<std::string>&) {
     host.scratch.files[kPrivate + "/doomsav0.dsg"] = VanillaSavegame("NEU");
+    host.scratch.files[kPrivate + "/doomsav3.dsg"] = std::string(kSavegameLimit + 1, 'x');
     host.scratch.files[kPrivate + "/doomsav5.dsg"] = VanillaSavegame("FUENF");
   };
   EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 3);
   EXPECT_EQ(host.files.Content("doomsav0.dsg"), VanillaSavegame("GESCHUETZT"));
+  EXPECT_FALSE(host.files.Has("doomsav3.dsg"));
   EXPECT_EQ(host.files.Content("doomsav5.dsg"), VanillaSavegame("FUENF"));
-  EXPECT_NE(host.messages.str().find("DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins "
-                                     "Spieleverzeichnis schreiben (doomsav0.dsg: read-only)."),
-            std::string::npos)
-      << host.messages.str();
+  for (const char* told :
+       {"DOOM2: Der Spielstand doomsav0.dsg ließ sich nicht ins Spieleverzeichnis schreiben "
+        "(doomsav0.dsg: read-only).\n",
+        "DOOM2: Der Spielstand doomsav3.dsg ließ sich nicht ins Spieleverzeichnis schreiben "
+        "(größer als 16384 KiB).\n"}) {
+    EXPECT_NE(host.messages.str().find(told), std::string::npos) << host.messages.str();
+  }
 }
 
 // Settings changed in the game come back. chocolate-doom and crispy-doom get DEFAULT.CFG's copy
@@ -713,18 +772,43 @@ TEST_F(GameStartTest, SettingsTheEngineLeftAsTheyWereWriteNothing) {
   EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
 }
 
+// DEFAULT.CFG made read-only, replaced by a pipe or grown past its bound during the game: the
+// message says which, and DEFAULT.CFG stays as it was.
 TEST_F(GameStartTest, SettingsThatCannotBeWrittenBackAreNamed) {
-  host.processes.installed.erase("dosbox");
-  host.files.MakeReadOnly("DEFAULT.CFG");
-  host.processes.whileRunning = [&](const std::vector<std::string>&) {
-    host.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+  const std::string large = kDefaultCfg + std::string(kConfigurationLimit, ' ');
+  struct Case {
+    const char* name;
+    std::function<void(GameStartFixture&)> meanwhile;
+    const char* why;
+    const std::string& after;
+  } cases[] = {
+      {"ReadOnly", [](GameStartFixture& f) { f.files.MakeReadOnly("DEFAULT.CFG"); },
+       "(DEFAULT.CFG: read-only)", kDefaultCfg},
+      {"Pipe", [](GameStartFixture& f) { f.files.notPlain.insert("DEFAULT.CFG"); },
+       "(keine gewöhnliche Datei)", kDefaultCfg},
+      {"TooLarge", [&](GameStartFixture& f) { f.files.Add("DEFAULT.CFG", large); },
+       "(größer als 1024 KiB)", large},
   };
-  EXPECT_EQ(host.Run({"DOOM2", "@SET"}), 0);
-  EXPECT_EQ(host.files.Content("DEFAULT.CFG"), kDefaultCfg);
-  EXPECT_NE(host.messages.str().find("DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in "
-                                     "DEFAULT.CFG schreiben (DEFAULT.CFG: read-only)."),
-            std::string::npos)
-      << host.messages.str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameStartFixture fresh;
+    fresh.environment = host.environment;
+    fresh.files.files = host.files.files;
+    fresh.processes.installed = {{"chocolate-doom", "/usr/games/chocolate-doom"}};
+    fresh.processes.whileRunning = [&](const std::vector<std::string>&) {
+      fresh.scratch.files[kPrivate + "/default.cfg"] = "mouse_sensitivity 1\n";
+      c.meanwhile(fresh);
+    };
+    EXPECT_EQ(fresh.Run({"DOOM2", "@SET"}), 0);
+    EXPECT_TRUE(fresh.files.replaced.empty());
+    EXPECT_EQ(fresh.files.Content("DEFAULT.CFG"), c.after);
+    EXPECT_NE(fresh.messages.str().find(
+                  "DOOM2: Die Einstellungen aus dem Spiel ließen sich nicht in DEFAULT.CFG "
+                  "schreiben " +
+                  std::string(c.why) + ".\n"),
+              std::string::npos)
+        << fresh.messages.str();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -129,6 +129,9 @@ std::string WithinColumns(std::string_view text, std::size_t columns) {
 
 std::string Usage(std::string_view name) {
   const std::string call = "Aufruf: " + std::string(name);
+  std::vector<std::string> choices;
+  for (std::string_view engine : EnginePrograms()) choices.emplace_back(engine);
+  choices.emplace_back("ein voller Pfad zu einem davon");
   return WithinColumns(
       call +
       " START.BAT\n"
@@ -144,9 +147,9 @@ std::string Usage(std::string_view name) {
       call +
       " --help\n"
       "  zeigt diese Hilfe.\n"
-      "TORVELIN_ENGINE=NAME wählt den Source-Port (chocolate-doom, crispy-doom,\n"
-      "  dsda-doom, woof oder ein voller Pfad zu einem davon) vor Debians\n"
-      "  Alternative doom.\n"
+      "TORVELIN_ENGINE=NAME wählt den Source-Port (" +
+      Alternatives(choices) +
+      ")\n  vor Debians Alternative doom.\n"
       "Unter den Namen DOOM2, SERSETUP und IPXSETUP startet es das Spiel selbst,\n"
       "etwa mit: DOOM2 @SET");
 }
@@ -411,6 +414,14 @@ std::string SavegameNotKept(std::string_view name, std::string_view file, std::s
 std::string SettingsNotKept(std::string_view name, std::string_view file, std::string_view why) {
   return Prefixed(name, "Die Einstellungen aus dem Spiel ließen sich nicht in " + Shown(file) +
                             " schreiben (" + Shown(why) + ").");
+}
+
+std::string LargerThan(std::size_t maxBytes) {
+  return "größer als " + std::to_string(maxBytes / 1024) + " KiB";
+}
+
+std::string NoPlainFile() {
+  return "keine gewöhnliche Datei";
 }
 
 std::string PrepareNotADirectory(std::string_view name, std::string_view directory) {

@@ -95,6 +95,10 @@ std::string NotTheEnginesSavegame(std::string_view name, std::string_view file,
 std::string SavegameNotKept(std::string_view name, std::string_view file, std::string_view why);
 /// Settings the engine changed that could not be written into the game directory.
 std::string SettingsNotKept(std::string_view name, std::string_view file, std::string_view why);
+/// The reasons for those two where no system call failed: a file beyond the bound it is read
+/// to, and one that is no plain file.
+std::string LargerThan(std::size_t maxBytes);
+std::string NoPlainFile();
 // The preparation of a game directory (`--prepare`); `directory` and `path` are host paths.
 std::string PrepareNotADirectory(std::string_view name, std::string_view directory);
 std::string PrepareNoParent(std::string_view name, std::string_view directory,

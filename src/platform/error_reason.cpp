@@ -30,6 +30,7 @@ constexpr Reason kReasons[] = {
     {ETXTBSY, "Die Datei ist belegt"},
     {EFBIG, "Die Datei ist zu groß"},
     {EEXIST, "Die Datei ist schon vorhanden"},
+    {ENOEXEC, "Die Datei ist kein ausführbares Programm"},
 };
 
 }  // namespace

@@ -480,9 +480,10 @@ class HandoverFileFixture {
   }
 
   /// Runs the function of `shellCase` (read from a copy in the root) with `tmpdir` as TMPDIR,
-  /// after the words of `prefix` (a change of user).
+  /// after the words of `prefix` (a change of user), in the locale `lang`.
   std::unique_ptr<PtySession> Start(const ShellCase& shellCase, const fs::path& tmpdir,
-                                    const std::vector<std::string>& prefix = {}) const {
+                                    const std::vector<std::string>& prefix = {},
+                                    const std::string& lang = "C.UTF-8") const {
     const fs::path function = root_ / shellCase.functionFile;
     fs::copy_file(fs::path(TORVELIN_SOURCE_DIR) / "shell" / shellCase.functionFile, function,
                   fs::copy_options::overwrite_existing);
@@ -497,7 +498,8 @@ class HandoverFileFixture {
                            {"HOME", Home().string()},
                            {"XDG_CONFIG_HOME", (Home() / "config").string()},
                            {"XDG_DATA_HOME", (Home() / "data").string()},
-                           {"XDG_CACHE_HOME", (Home() / "cache").string()}};
+                           {"XDG_CACHE_HOME", (Home() / "cache").string()},
+                           {"LC_ALL", lang}};
     return std::make_unique<PtySession>(argv, options);
   }
 
@@ -560,6 +562,36 @@ TEST_P(HandoverFileE2eTest, OnlyTheGameCommandsAndTheOwnRestartRun) {
     EXPECT_EQ(EverShowedRowContaining(session->Screen(), kRefused), c.ran.empty())
         << session->Screen().Dump();
     EXPECT_FALSE(fs::exists(fixture.Root() / "pwned"));
+    EXPECT_EQ(HandoverFilesIn(fixture.Tmpdir()), std::vector<fs::path>{});
+  }
+}
+
+// The restart's tail is five characters of the program's, in UTF-8 whatever the locale: five
+// umlauts are its own restart also where the shell counts bytes (the C locale), six are not.
+TEST_P(HandoverFileE2eTest, TheOwnRestartsTailIsCountedInCharactersInEveryLocale) {
+  // äöüÄÖÜ as records: each umlaut's two UTF-8 bytes.
+  const std::string umlauts[] = {"\\0303\\0244", "\\0303\\0266", "\\0303\\0274",
+                                 "\\0303\\0204", "\\0303\\0226", "\\0303\\0234"};
+  struct TailCase {
+    const char* lang;
+    int umlauts;
+    bool runs;
+  };
+  const TailCase cases[] = {
+      {"C.UTF-8", 5, true}, {"C", 5, true}, {"C.UTF-8", 6, false}, {"C", 6, false}};
+  HandoverFileFixture fixture;
+  for (const TailCase& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + ", " + std::to_string(c.umlauts) + " umlauts");
+    std::string tail;
+    for (int i = 0; i < c.umlauts; ++i) tail += umlauts[i];
+    std::ofstream(fixture.Records(), std::ios::trunc)
+        << fixture.Filled("\nrestart\n{root}/bin/torvelin\n" + tail + "\n");
+    std::ofstream(fixture.Ran(), std::ios::trunc);
+    auto session = fixture.Start(GetParam(), fixture.Tmpdir(), {}, c.lang);
+    ASSERT_TRUE(session->WaitForExit().has_value()) << session->Screen().Dump();
+    const std::string ran =
+        c.runs ? "torvelin äöüÄÖ\nstatus=0 dir={root}\n" : "status=1 dir={root}\n";
+    EXPECT_EQ(ReadFile(fixture.Ran()), "torvelin\n" + fixture.Filled(ran));
     EXPECT_EQ(HandoverFilesIn(fixture.Tmpdir()), std::vector<fs::path>{});
   }
 }

@@ -174,11 +174,14 @@ NetworkGame ReadSerialGame(const std::vector<std::string>& words) {
   if (FindSwitch(words, "-IRQ")) {
     auto text = SwitchValue(words, "-IRQ");
     auto irq = text && IsDigits(*text) ? ParseNumber(*text) : std::nullopt;
-    // IRQ 1 is the keyboard's: DOSBox delivers no serial interrupts on it.
+    // IRQ 1 is the keyboard's: DOSBox delivers no serial interrupts on it. A source port's
+    // network has no IRQ at all, so only DOSBox refuses such a game; the question's empty
+    // answer is 1.
     if (!irq || *irq < 2 || *irq > 15) {
-      return Refused(kind, messages::NoPossibleIrq(text.value_or("")));
+      game.dosboxRefusal = messages::NoPossibleIrq(text.value_or(""));
+    } else {
+      game.irq = static_cast<int>(*irq);
     }
-    game.irq = static_cast<int>(*irq);
   }
 
   game.answers = answers;
@@ -299,7 +302,9 @@ NetworkGame ReadNetworkGame(GameRole role, const std::vector<std::string>& words
 DosboxNetwork DosboxNetworkSettings(const NetworkGame& game,
                                     const std::optional<Partner>& partner) {
   DosboxNetwork settings;
-  if (!game.refusal.empty() || game.kind == NetworkKind::Normal) return settings;
+  if (!game.refusal.empty() || !game.dosboxRefusal.empty() || game.kind == NetworkKind::Normal) {
+    return settings;
+  }
   RequirePartner(game, partner);
   std::string serial = "serial" + std::to_string(game.comPort) + "=";
   std::string irq = " irq:" + std::to_string(game.irq);

@@ -47,13 +47,14 @@ enum class NetworkKind { Normal, Cable, Modem, Ipx };
 /// The game SET describes for the role it was started by.
 struct NetworkGame {
   NetworkKind kind = NetworkKind::Normal;
-  int comPort = 0;         // cable and modem: 1 to 4, the port whose address the driver uses
-  int irq = 0;             // cable and modem: the IRQ the driver listens on
-  bool answers = false;    // modem: -ANSWER, waits for the call
-  HostAndPort dialed;      // modem with -DIAL: whom the call goes to
-  std::string dialNumber;  // modem with -DIAL: the number as SET holds it (the driver dials it)
-  int nodes = 0;           // IPX: the players the game waits for
-  std::string refusal;     // not empty: this SET cannot be played here, and why (messages.h)
+  int comPort = 0;            // cable and modem: 1 to 4, the port whose address the driver uses
+  int irq = 0;                // cable and modem: the IRQ the driver listens on
+  bool answers = false;       // modem: -ANSWER, waits for the call
+  HostAndPort dialed;         // modem with -DIAL: whom the call goes to
+  std::string dialNumber;     // modem with -DIAL: the number as SET holds it (the driver dials it)
+  int nodes = 0;              // IPX: the players the game waits for
+  std::string refusal;        // not empty: this SET cannot be played here, and why (messages.h)
+  std::string dosboxRefusal;  // not empty: DOSBox cannot play this SET (a source port can), and why
 
   /// Cable and IPX games do not say who waits and who connects: the user must be asked.
   bool NeedsPartner() const { return kind == NetworkKind::Cable || kind == NetworkKind::Ipx; }

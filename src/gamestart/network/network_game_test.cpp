@@ -180,10 +180,6 @@ TEST(NetworkGame, RefusesWhatCannotBePlayedNamingTheValue) {
       {GameRole::SerialSetup, "-COM5\r\n", "COM5"},
       {GameRole::SerialSetup, "-COM0\r\n", "COM0"},
       {GameRole::SerialSetup, "-COMX\r\n", "COMX"},
-      {GameRole::SerialSetup, "-COM1\r\n-IRQ 1 \r\n", "IRQ 1 "},
-      {GameRole::SerialSetup, "-COM1\r\n-IRQ 16 \r\n", "IRQ 16 "},
-      {GameRole::SerialSetup, "-COM1\r\n-IRQ -3 \r\n", "IRQ -3 "},
-      {GameRole::SerialSetup, "-COM1\r\n-IRQ\r\n", "IRQ  "},
       {GameRole::SerialSetup, "-COM1\r\n-DIAL 5551234\r\n", "5551234"},
       {GameRole::SerialSetup, "-COM1\r\n-DIAL 999000000001\r\n", "999000000001"},
       {GameRole::SerialSetup, "-COM1\r\n-DIAL 12700000000199999\r\n", "12700000000199999"},
@@ -201,6 +197,25 @@ TEST(NetworkGame, RefusesWhatCannotBePlayedNamingTheValue) {
     EXPECT_NE(game.refusal.find(c.named), std::string::npos) << c.set << ": " << game.refusal;
     EXPECT_TRUE(DosboxNetworkSettings(game, Partner{}).configLines.empty()) << c.set;
     EXPECT_TRUE(SourcePortNetworkArguments(game, Partner{}).empty()) << c.set;
+  }
+}
+
+// An IRQ DOSBox cannot deliver (1 is the keyboard's, and the IRQ question's empty answer)
+// refuses the game in DOSBox alone: a source port's network has no IRQ.
+TEST(NetworkGame, AnIrqDosboxCannotDeliverRefusesOnlyItsRoad) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"-COM1\r\n-IRQ 1 \r\n", "IRQ 1 "},
+      {"-COM1\r\n-IRQ 16 \r\n", "IRQ 16 "},
+      {"-COM1\r\n-IRQ -3 \r\n", "IRQ -3 "},
+      {"-COM1\r\n-IRQ\r\n", "IRQ  "},
+  };
+  for (const auto& [set, named] : cases) {
+    NetworkGame game = Read(GameRole::SerialSetup, set);
+    EXPECT_EQ(game.refusal, "") << set;
+    EXPECT_NE(game.dosboxRefusal.find(named), std::string::npos)
+        << set << ": " << game.dosboxRefusal;
+    EXPECT_TRUE(DosboxNetworkSettings(game, Partner{}).configLines.empty()) << set;
+    EXPECT_EQ(SourcePortNetworkArguments(game, Partner{true, {}}).front(), "-privateserver") << set;
   }
 }
 

@@ -63,9 +63,11 @@ std::optional<std::string> CarriedBack(const std::string& defaultCfg, const std:
   std::string result = defaultCfg;
   bool changed = false;
   for (const auto& [name, value] : SettingValues(written)) {
+    // A setting the engine was not given holds its own default, not a change: DEFAULT.CFG got
+    // it only meanwhile, and keeps its value.
     auto was = before.find(name);
     auto current = known.find(name);
-    if (current == known.end() || (was != before.end() && was->second == value) ||
+    if (current == known.end() || was == before.end() || was->second == value ||
         current->second == value) {
       continue;
     }

@@ -24,7 +24,8 @@ std::string WithSetting(const std::string& content, const std::string& name,
 /// What DEFAULT.CFG holds once the values an engine changed are carried back: `given` is the
 /// copy the engine was given, `written` what it left in the copy's place. A setting whose value
 /// the engine wrote otherwise than it was given is set in `defaultCfg` where DEFAULT.CFG has it;
-/// every other line stays as it is. Nothing when no value of DEFAULT.CFG changes.
+/// every other line (a setting the copy lacked included) stays as it is. Nothing when no value
+/// of DEFAULT.CFG changes.
 std::optional<std::string> CarriedBack(const std::string& defaultCfg, const std::string& given,
                                        const std::string& written);
 

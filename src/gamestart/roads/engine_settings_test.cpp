@@ -42,6 +42,9 @@ TEST(CarriedBackTest, OnlyTheValuesTheEngineChangedComeBackIntoTheirOwnLines) {
       {"ChangedMeanwhileNotByTheEngine", "screenblocks\t\t10\r\nchatmacro0\t\t\"Neu\"\r\n",
        Written("9", "\"Hallo!\""), std::nullopt},
       {"SettingDefaultCfgLacks", "screenblocks\t\t9\r\n", Written("9", "\"Anders\""), std::nullopt},
+      // Added to DEFAULT.CFG meanwhile: the engine, not given it, wrote its own default.
+      {"SettingTheCopyLacked", kDefaultCfg + "mouseb_speed\t\t7\r\n", Written("9", "\"Hallo!\""),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CarriedBack(c.current, kGiven, c.written), c.expected) << c.name;

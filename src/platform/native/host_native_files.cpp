@@ -66,7 +66,7 @@ std::unique_ptr<NativeDirectory> HostNativeFiles::OpenDirectory(const std::strin
   if (name.empty()) {  // the root directory
     Fd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.get() < 0 || make) Fail(path, make ? EEXIST : errno);
-    return std::make_unique<HostNativeDirectory>(::dup(root.get()), path);
+    return std::make_unique<HostNativeDirectory>(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0), path);
   }
   Fd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (parent.get() < 0) Fail(parentPath, errno);
@@ -76,6 +76,13 @@ std::unique_ptr<NativeDirectory> HostNativeFiles::OpenDirectory(const std::strin
   const int fd = ::openat(parent.get(), name.c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | (make ? O_NOFOLLOW : 0));
   if (fd < 0) Fail(path, errno);
+  // Another directory put in its place between the making and the opening is another user's:
+  // nothing is made in it.
+  struct stat status;
+  if (make && (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid())) {
+    ::close(fd);
+    Fail(path, EACCES);
+  }
   return std::make_unique<HostNativeDirectory>(fd, path);
 }
 
@@ -99,23 +106,6 @@ std::vector<std::string> HostNativeFiles::Names(const std::string& directory) {
 
 void HostNativeFiles::MakeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) != 0) Fail(path, errno);
-}
-
-bool HostNativeFiles::Create(const std::string& path, const std::string& content) {
-  // O_EXCL fails on any existing name, a symbolic link included, so nothing there is followed.
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (fd.get() < 0) {
-    if (errno == EEXIST) return false;
-    Fail(path, errno);
-  }
-  if (!WriteAll(fd.get(), content)) Fail(path, errno);
-  return true;
-}
-
-bool HostNativeFiles::Link(const std::string& target, const std::string& link) {
-  if (::symlink(target.c_str(), link.c_str()) == 0) return true;
-  if (errno == EEXIST) return false;
-  Fail(link, errno);
 }
 
 std::optional<std::uint64_t> HostNativeFiles::Length(const std::string& path) {

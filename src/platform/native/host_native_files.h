@@ -11,8 +11,6 @@ class HostNativeFiles : public NativeFiles {
   std::vector<std::string> Names(const std::string& directory) override;
   void MakeDirectory(const std::string& path) override;
   std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) override;
-  bool Create(const std::string& path, const std::string& content) override;
-  bool Link(const std::string& target, const std::string& link) override;
   std::optional<std::uint64_t> Length(const std::string& path) override;
   std::string ReadBytes(const std::string& path, std::uint64_t position,
                         std::size_t count) override;

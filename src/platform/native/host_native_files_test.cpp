@@ -21,24 +21,26 @@ TEST(HostNativeFilesTest, NewFilesAndLinksNeverTouchWhatIsThere) {
   fs::create_symlink(dir.Path("outside"), dir.Path("game/SETUP.EXE"));
   fs::create_symlink(dir.Path("planted"), dir.Path("game/MODEM.CFG"));  // points nowhere
   HostNativeFiles files;
+  const auto game = files.OpenDirectory(dir.Path("game"), false);
 
-  EXPECT_FALSE(files.Create(dir.Path("game/DOOM2.EXE"), "new"));
-  EXPECT_FALSE(files.Create(dir.Path("game/SETUP.EXE"), "through the link"));
-  EXPECT_FALSE(files.Create(dir.Path("game/MODEM.CFG"), "through the dangling link"));
-  EXPECT_FALSE(files.Link(dir.Path("outside"), dir.Path("game/DOOM2.EXE")));
+  EXPECT_FALSE(game->Create("DOOM2.EXE", "new"));
+  EXPECT_FALSE(game->Create("SETUP.EXE", "through the link"));
+  EXPECT_FALSE(game->Create("MODEM.CFG", "through the dangling link"));
+  EXPECT_FALSE(game->Link(dir.Path("outside"), "DOOM2.EXE"));
   EXPECT_EQ(dir.Read("game/DOOM2.EXE"), "MZ");
   EXPECT_EQ(dir.Read("outside"), "keep");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path("planted"))));
 
   const mode_t mask = ::umask(022);
-  EXPECT_TRUE(files.Create(dir.Path("game/SERSETUP.EXE"), "text\r\n"));
+  EXPECT_TRUE(game->Create("SERSETUP.EXE", "text\r\n"));
   ::umask(mask);
   EXPECT_EQ(dir.Read("game/SERSETUP.EXE"), "text\r\n");
   EXPECT_EQ(dir.Mode("game/SERSETUP.EXE"), 0644u);
-  EXPECT_TRUE(files.Link(dir.Path("outside"), dir.Path("game/DOOM2.WAD")));
+  EXPECT_TRUE(game->Link(dir.Path("outside"), "DOOM2.WAD"));
   EXPECT_EQ(fs::read_symlink(dir.Path("game/DOOM2.WAD")), dir.Path("outside"));
-  EXPECT_THROW(files.Create(dir.Path("missing/x"), ""), FileError);
-  EXPECT_THROW(files.Link("/x", dir.Path("missing/x")), FileError);
+  EXPECT_THROW(game->Create("missing/x", ""), FileError);
+  EXPECT_THROW(game->Link("/x", "missing/x"), FileError);
+  EXPECT_THROW(files.OpenDirectory(dir.Path("missing"), false), FileError);
 
   std::vector<std::string> names = files.Names(dir.Path("game"));
   std::sort(names.begin(), names.end());

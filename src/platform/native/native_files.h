@@ -16,8 +16,12 @@ namespace torvelin {
 class NativeDirectory {
  public:
   virtual ~NativeDirectory() = default;
-  /// As NativeFiles::Create and NativeFiles::Link for the entry `name` of the directory.
+  /// Creates the new file `name` holding `content`, with the permissions 0666 less the umask.
+  /// False, and nothing changed, when the name exists (a symbolic link too, wherever it points).
+  /// Throws FileError for any other failure.
   virtual bool Create(const std::string& name, const std::string& content) = 0;
+  /// Makes the symbolic link `name` pointing at `target`. False, and nothing changed, when the
+  /// name exists. Throws FileError for any other failure.
   virtual bool Link(const std::string& target, const std::string& name) = 0;
 };
 
@@ -37,13 +41,6 @@ class NativeFiles {
   /// must exist, fails when the name exists, and follows no link put in its place since.
   /// Throws FileError.
   virtual std::unique_ptr<NativeDirectory> OpenDirectory(const std::string& path, bool make) = 0;
-  /// Creates the new file `path` holding `content`, with the permissions 0666 less the umask.
-  /// False, and nothing changed, when the name exists (a symbolic link too, wherever it points).
-  /// Throws FileError for any other failure.
-  virtual bool Create(const std::string& path, const std::string& content) = 0;
-  /// Makes the symbolic link `link` pointing at `target`. False, and nothing changed, when the
-  /// name `link` exists. Throws FileError for any other failure.
-  virtual bool Link(const std::string& target, const std::string& link) = 0;
   /// The length of the regular file `path` (links followed) that can be opened for reading;
   /// nothing for anything else. Never throws.
   virtual std::optional<std::uint64_t> Length(const std::string& path) = 0;

@@ -121,8 +121,17 @@ constexpr std::chrono::seconds kEndGrace{3};
 /// process passes on at its own end, so the engine ends the same way either way.
 constexpr int kParentDeathSignal = SIGTERM;
 
+/// The step of the child's start that failed, for a message that names what failed.
+enum class StartStep : int { kDirectory, kSandbox, kProgram };
+
+/// What the child reports when its start failed.
+struct StartFailure {
+  StartStep step = StartStep::kProgram;
+  int error = 0;
+};
+
 /// A pipe whose write end the child holds across exec: closed by a successful exec, or carrying
-/// the exec's errno.
+/// the step that failed and its errno.
 class ExecReport {
  public:
   ExecReport() {
@@ -138,19 +147,20 @@ class ExecReport {
   ExecReport(const ExecReport&) = delete;
   ExecReport& operator=(const ExecReport&) = delete;
 
-  /// In the child, after a failed exec.
-  void Send(int error) const {
-    [[maybe_unused]] ssize_t written = ::write(ends_[1], &error, sizeof error);
+  /// In the child, after a failed step.
+  void Send(StartStep step, int error) const {
+    const StartFailure failure{step, error};
+    [[maybe_unused]] ssize_t written = ::write(ends_[1], &failure, sizeof failure);
   }
-  /// In the parent: the child's exec error, or 0 once the exec has closed the pipe.
-  int Receive() {
+  /// In the parent: the child's failure, or error 0 once the exec has closed the pipe.
+  StartFailure Receive() {
     ::close(ends_[1]);
     ends_[1] = -1;
-    int error = 0;
+    StartFailure failure;
     ssize_t got;
-    while ((got = ::read(ends_[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    while ((got = ::read(ends_[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
-    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+    return got == static_cast<ssize_t>(sizeof failure) ? failure : StartFailure{};
   }
 
  private:
@@ -175,17 +185,17 @@ class ExecReport {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (directory != nullptr && ::chdir(directory) != 0) {
-    report.Send(errno);
+    report.Send(StartStep::kDirectory, errno);
     ::_exit(127);
   }
   if (sandbox != nullptr) {
     if (const int error = sandbox->RestrictSelf(); error != 0) {
-      report.Send(error);
+      report.Send(StartStep::kSandbox, error);
       ::_exit(127);
     }
   }
   ::execve(argv[0], argv, environ);
-  report.Send(errno);
+  report.Send(StartStep::kProgram, errno);
   ::_exit(127);
 }
 
@@ -248,7 +258,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
                   options.directory.empty() ? nullptr : options.directory.c_str(),
                   sandbox ? &*sandbox : nullptr, report);
   }
-  const int error = report.Receive();
+  const StartFailure failure = report.Receive();
   int status = 0;
   bool reaped = false;
   // Whether the program has ended; an end signal passed on to it interrupts the wait.
@@ -262,10 +272,13 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
     }
     return true;
   };
-  if (error != 0) {
+  if (failure.error != 0) {
     while (!reap(0)) {
     }
-    throw ProcessError(argv[0] + ": " + ErrorReason(error));
+    const std::string what = failure.step == StartStep::kDirectory ? options.directory
+                             : failure.step == StartStep::kSandbox ? std::string("Landlock")
+                                                                   : argv[0];
+    throw ProcessError(what + ": " + ErrorReason(failure.error));
   }
   forwarded.Forward(pid);
   const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

@@ -124,8 +124,14 @@ TEST_F(HostProcessesRunTest, ProgramRunsInTheDirectoryGiven) {
                           {.directory = scratch.Path("inside"), .sandbox = {}}),
             0);
   EXPECT_EQ(scratch.Read("out"), scratch.Path("inside") + "\n");
-  EXPECT_THROW(processes.Run({"/bin/true"}, {.directory = scratch.Path("missing"), .sandbox = {}}),
-               ProcessError);
+  // A directory that is gone is named, not the program, which is there.
+  try {
+    processes.Run({"/bin/true"}, {.directory = scratch.Path("missing"), .sandbox = {}});
+    ADD_FAILURE() << "started in a missing directory";
+  } catch (const ProcessError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              scratch.Path("missing") + ": Datei oder Verzeichnis nicht gefunden");
+  }
 }
 
 // A program in the sandbox, as a planted one would try it: reading and writing through links
@@ -138,17 +144,20 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   scratch.Write("outside/rc", "the player's shell\n");
   scratch.Write("game/SUB/x", "");
   scratch.Write("readable/data", "may be read\n");
+  scratch.Write("devices/control", "");
   fs::create_symlink(scratch.Path("outside/secret"), scratch.Path("game/KEY"));
   fs::create_symlink(scratch.Path("outside/rc"), scratch.Path("game/SUB/RC"));
   SandboxRules rules;
   rules.readable = {"/usr", "/bin", "/lib", "/lib64", "/etc", scratch.Path("readable")};
   rules.writable = {scratch.Path("game")};
-  rules.devices = {"/dev"};
+  rules.devices = {"/dev", scratch.Path("devices")};
   const std::string script =
-      "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo owned > MINE;"
+      "exec 2>/dev/null; cat KEY > LEAK.TXT; echo owned > SUB/RC; ln -s ../outside/rc MINE; echo "
+      "owned > MINE;"
       "echo new > ../outside/new; cat ../readable/data > COPY; echo ok > OWN; cat OWN > OWN2;"
       "echo to null > /dev/null && echo null >> OWN2; mkdir D && mv OWN2 D/OWN2;"
-      "echo x > ../readable/data; exit 3";
+      "echo x > ../readable/data; echo set > ../devices/control; echo made > ../devices/new;"
+      "rm -f ../devices/control; exit 3";
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", script},
                           {.directory = scratch.Path("game"), .sandbox = rules}),
             3);
@@ -159,14 +168,34 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   EXPECT_EQ(scratch.Read("readable/data"), "may be read\n");
   EXPECT_EQ(scratch.Read("game/COPY"), "may be read\n");
   EXPECT_EQ(scratch.Read("game/D/OWN2"), "ok\nnull\n");
+  // A device's file may be written, but nothing is made or removed beside it.
+  EXPECT_EQ(scratch.Read("devices/control"), "set\n");
+  EXPECT_FALSE(fs::exists(scratch.Path("devices/new")));
   // The rules hold for that program alone.
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", "echo free > \"$0\"", scratch.Path("outside/new")}), 0);
 }
 
+// What cannot be started is named with the reason in the user's words: missing, not
+// executable, or no program at all (a damaged file).
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
-  EXPECT_THROW(processes.Run({scratch.Path("missing")}), ProcessError);
   scratch.Write("plain", "data", 0644);
-  EXPECT_THROW(processes.Run({scratch.Path("plain")}), ProcessError);
+  scratch.Write("damaged", "no program", 0755);
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing", "Datei oder Verzeichnis nicht gefunden"},
+      {"plain", "Keine Berechtigung"},
+      {"damaged", "Die Datei ist kein ausführbares Programm"},
+  };
+  for (const auto& c : cases) {
+    try {
+      processes.Run({scratch.Path(c.name)});
+      ADD_FAILURE() << c.name << " started";
+    } catch (const ProcessError& error) {
+      EXPECT_EQ(std::string(error.what()), scratch.Path(c.name) + ": " + c.reason);
+    }
+  }
   EXPECT_THROW(processes.Run({}), ProcessError);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/error_reason.h"
 
@@ -54,8 +55,33 @@ std::vector<std::string> EntryNames(const std::string& directory) {
   return names;
 }
 
+/// Whether the user or root owns `status`'s file and no one else may write it.
+bool UsersAlone(const struct stat& status) {
+  return (status.st_uid == ::geteuid() || status.st_uid == 0) &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+/// Why `copy` is not run with the user's rights, or nothing: it must be a file, not a link to
+/// one, that only the user (or root) can have written or put there.
+std::optional<std::string> RefusedCopy(const std::string& copy) {
+  struct stat file;
+  struct stat directory;
+  if (::lstat(copy.c_str(), &file) != 0) return ErrorReason(errno);
+  if (::stat(ParentOf(copy).c_str(), &directory) != 0) return ErrorReason(errno);
+  if (!S_ISREG(file.st_mode)) return "Keine gewöhnliche Datei, nicht gestartet";
+  if (!UsersAlone(file) || !UsersAlone(directory)) {
+    return "Nicht nur Sie können die Datei oder ihr Verzeichnis ändern, nicht gestartet";
+  }
+  return std::nullopt;
+}
+
 /// Runs `copy` in place of this program; returns only when it could not be started.
 void ExecCopy(const std::string& copy, const std::string& self, char** argv) {
+  if (const std::optional<std::string> refused = RefusedCopy(copy)) {
+    // Not in its place either: the settings would go into that copy and never be read.
+    std::fprintf(stderr, "torvelin: %s: %s\n", copy.c_str(), refused->c_str());
+    std::exit(1);
+  }
   ::setenv(kInstalledVariable, self.c_str(), 1);
   ::execv(copy.c_str(), argv);
   const int error = errno;
@@ -109,6 +135,9 @@ std::string SettingsCopyPath(const std::string& program, std::string_view versio
 }
 
 void RunUserCopy(char** argv, std::string_view version, bool shared, const CarrySettings& carry) {
+  // Started as a copy yet not in the copies' directory (a link or mount led here): starting the
+  // copy again would never end.
+  if (std::getenv(kInstalledVariable) != nullptr) return;
   std::error_code error;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
   const std::string copy = SettingsCopyPath(self, version, shared);

@@ -39,8 +39,10 @@ using CarrySettings = std::function<bool(const std::string& older, const std::st
 
 /// Called first of all by main: where this program's settings live in a copy and it is not that
 /// copy, runs the user's copy in its place with the same arguments (TORVELIN_INSTALLED naming
-/// this program), first making it with `carry` from an older copy, which then goes. Returns
-/// when no copy is run (none yet, or it could not be started: then a line says why).
+/// this program), first making it with `carry` from an older copy, which then goes. A copy
+/// runs only as a file, not a link, that no one but the user or root may have written or put
+/// there; for any other the program says why and ends with status 1. Returns when no copy is
+/// run (none yet, or it could not be started: then a line says why).
 void RunUserCopy(char** argv, std::string_view version, bool shared, const CarrySettings& carry);
 
 /// The program the user started, as the restart must name it: TORVELIN_INSTALLED where the

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +111,63 @@ TEST_F(SettingsCopyPathTest, AProgramTheUserMayNotReplaceKeepsTheSettingsInACopy
   ASSERT_EQ(::chmod(scratch.Path("bin/torvelin").c_str(), 0555), 0);
   EXPECT_EQ(SettingsCopyPath(scratch.Path("bin/torvelin"), "2.34", false),
             scratch.Path("data/torvelin/torvelin-2.34"));
+}
+
+// The shared program starts the copy found in the user's data directory with the user's rights,
+// so only one that no one else can have written or swapped in: not a link, not another user's
+// file, nor one in a file or directory others may write; for such a one it ends with status 1
+// rather than keep settings there that it would never read. Nor does it start a copy when it
+// was itself started as one (a link to the shared program must not start it again and again).
+TEST(RunUserCopyTest, RunsOnlyACopyThatNoOneElseCanHaveWritten) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TemporaryDirectory&)> change;
+    int status;  // 42: the copy ran; 1: refused; 0: this program goes on
+  };
+  const std::string copy = "data/torvelin/torvelin-2.34";
+  const Case cases[] = {
+      {"the user's own", {}, 42},
+      {"group-writable", [&](auto& d) { ::chmod(d.Path(copy).c_str(), 0775); }, 1},
+      {"in a directory others may write",
+       [](auto& d) { ::chmod(d.Path("data/torvelin").c_str(), 0777); }, 1},
+      {"a link to a program elsewhere",
+       [&](auto& d) {
+         d.Write("elsewhere", "#!/bin/sh\nexit 42\n", 0755);
+         fs::remove(d.Path(copy));
+         fs::create_symlink(d.Path("elsewhere"), d.Path(copy));
+       },
+       1},
+      {"a directory of that name",
+       [&](auto& d) {
+         fs::remove(d.Path(copy));
+         fs::create_directory(d.Path(copy));
+       },
+       1},
+      {"another user's", [&](auto& d) { ::chown(d.Path(copy).c_str(), 65534, 65534); }, 1},
+      {"started as a copy already", [](auto&) { ::setenv("TORVELIN_INSTALLED", "/x", 1); }, 0},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;
+    testing::TemporaryDirectory scratch{"user-copy"};
+    scratch.Write(copy, "#!/bin/sh\nexit 42\n", 0755);
+    ASSERT_EQ(::chmod(scratch.Path("data/torvelin").c_str(), 0700), 0);
+    if (c.change) c.change(scratch);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("XDG_DATA_HOME", scratch.Path("data").c_str(), 1);
+      char name[] = "torvelin";
+      char* argv[] = {name, nullptr};
+      RunUserCopy(argv, "2.34", true, [](const std::string&, const std::string&) { return false; });
+      ::_exit(0);
+    }
+    ::unsetenv("TORVELIN_INSTALLED");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.what;
+  }
 }
 
 }  // namespace
