@@ -170,8 +170,9 @@ class ExecReport {
 /// The child's side of the start, between fork and exec (async-signal-safe calls only): it ends
 /// with this process, gets the default handling of the interrupts and the end signals and no
 /// blocked signal, enters its directory and its sandbox, then becomes the program.
-[[noreturn]] void BecomeProgram(char* const* argv, pid_t parent, const char* directory,
-                                const LandlockRuleset* sandbox, const ExecReport& report) {
+[[noreturn]] void BecomeProgram(char* const* argv, char* const* environment, pid_t parent,
+                                const char* directory, const LandlockRuleset* sandbox,
+                                const ExecReport& report) {
   // Had this process ended before the request took hold, no signal would come: the child would
   // already belong to another parent.
   if (::prctl(PR_SET_PDEATHSIG, kParentDeathSignal) != 0 || ::getppid() != parent) {
@@ -194,7 +195,7 @@ class ExecReport {
       ::_exit(127);
     }
   }
-  ::execve(argv[0], argv, environ);
+  ::execve(argv[0], argv, environment);
   report.Send(StartStep::kProgram, errno);
   ::_exit(127);
 }
@@ -246,6 +247,17 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
   pointers.push_back(nullptr);
   std::optional<LandlockRuleset> sandbox;
   if (options.sandbox) sandbox.emplace(*options.sandbox);
+  // Mesa's shader cache lives in the home, which the sandbox keeps closed: a confined program
+  // would say at every start that it cannot make it. The cache is left off for it instead (a
+  // cache the program may write would be one a planted program could poison for others).
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    environment.push_back(*variable);
+  static char noShaderCache[] = "MESA_SHADER_CACHE_DISABLE=true";
+  if (sandbox && std::getenv("MESA_SHADER_CACHE_DISABLE") == nullptr) {
+    environment.push_back(noShaderCache);
+  }
+  environment.push_back(nullptr);
 
   InterruptsIgnored ignored;
   EndSignalsForwarded forwarded;
@@ -254,7 +266,7 @@ int HostProcesses::Run(const std::vector<std::string>& argv, const RunOptions& o
   const pid_t pid = ::fork();
   if (pid < 0) throw ProcessError(argv[0] + ": " + ErrorReason(errno));
   if (pid == 0) {
-    BecomeProgram(pointers.data(), parent,
+    BecomeProgram(pointers.data(), environment.data(), parent,
                   options.directory.empty() ? nullptr : options.directory.c_str(),
                   sandbox ? &*sandbox : nullptr, report);
   }

@@ -175,6 +175,27 @@ TEST_F(HostProcessesRunTest, ASandboxedProgramReachesNothingOutsideItsRules) {
   EXPECT_EQ(processes.Run({"/bin/sh", "-c", "echo free > \"$0\"", scratch.Path("outside/new")}), 0);
 }
 
+// A confined program keeps Mesa's shader cache off, as it may not make one in the home; a
+// program outside the sandbox, and a player's own setting, are left as they are.
+TEST_F(HostProcessesRunTest, ASandboxedProgramHasMesasShaderCacheOff) {
+  if (!HostSandbox().Available()) GTEST_SKIP() << "the kernel offers no Landlock";
+  ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+  SandboxRules rules;
+  rules.readable = {"/usr", "/bin", "/lib", "/lib64", "/etc"};
+  rules.writable = {scratch.Path("game")};
+  scratch.Write("game/x", "");
+  const std::vector<std::string> script = {"/bin/sh", "-c",
+                                           "echo \"${MESA_SHADER_CACHE_DISABLE-unset}\" > out"};
+  EXPECT_EQ(processes.Run(script, {.directory = scratch.Path("game"), .sandbox = rules}), 0);
+  EXPECT_EQ(scratch.Read("game/out"), "true\n");
+  EXPECT_EQ(processes.Run(script, {.directory = scratch.Path("game"), .sandbox = {}}), 0);
+  EXPECT_EQ(scratch.Read("game/out"), "unset\n");
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+  EXPECT_EQ(processes.Run(script, {.directory = scratch.Path("game"), .sandbox = rules}), 0);
+  EXPECT_EQ(scratch.Read("game/out"), "false\n");
+  ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+}
+
 // What cannot be started is named with the reason in the user's words: missing, not
 // executable, or no program at all (a damaged file).
 TEST_F(HostProcessesRunTest, ProgramThatCannotStartThrows) {
