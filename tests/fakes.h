@@ -223,8 +223,10 @@ class FakeEnvironment : public Environment {
   std::string currentDirectory = "/home/spieler/doom2";
 };
 
-/// Programs installed and links resolved, as a test sets them.
-class FakePrograms : public ProgramFinder {
+/// Programs installed and links resolved, as a test sets them, for ProgramFinder itself or an
+/// interface built on it (Processes, which also starts them).
+template <class Finder>
+class FakeProgramLookup : public Finder {
  public:
   std::optional<std::string> Find(const std::string& name) override {
     auto it = installed.find(name);
@@ -239,6 +241,7 @@ class FakePrograms : public ProgramFinder {
   std::map<std::string, std::string> installed;  // name -> path
   std::map<std::string, std::string> links;      // link -> the executable it names
 };
+using FakePrograms = FakeProgramLookup<ProgramFinder>;
 
 /// A program on fake host services. Its configuration is the shipped one until a test sets
 /// GameDir and friends directly.

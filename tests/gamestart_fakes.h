@@ -96,7 +96,7 @@ class MemoryScratch : public ScratchFiles {
 };
 
 /// Programs found by name; each run is recorded with the scratch files as they were then.
-class RecordingProcesses : public Processes {
+class RecordingProcesses : public FakeProgramLookup<Processes> {
  public:
   struct Started {
     std::vector<std::string> argv;
@@ -105,16 +105,6 @@ class RecordingProcesses : public Processes {
     std::map<std::string, std::string> scratchLinks;
   };
   explicit RecordingProcesses(const MemoryScratch& scratch) : scratch_(scratch) {}
-  std::optional<std::string> Find(const std::string& name) override {
-    auto it = installed.find(name);
-    if (it == installed.end()) return std::nullopt;
-    return it->second;
-  }
-  std::optional<std::string> Resolve(const std::string& link) override {
-    auto it = links.find(link);
-    if (it == links.end()) return std::nullopt;
-    return it->second;
-  }
   using Processes::Run;
   int Run(const std::vector<std::string>& argv, const RunOptions& options) override {
     started.push_back({argv, options, scratch_.files, scratch_.links});
@@ -123,8 +113,6 @@ class RecordingProcesses : public Processes {
     return status;
   }
 
-  std::map<std::string, std::string> installed;  // name -> path
-  std::map<std::string, std::string> links;      // link -> the executable it names
   std::vector<Started> started;
   int status = 0;
   bool failRun = false;
