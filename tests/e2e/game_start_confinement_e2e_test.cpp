@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/game_installation.h"
@@ -61,13 +62,41 @@ class PlantedProgramE2eTest : public ::testing::Test {
             {"HOME", home.string()}};
   }
 
-  /// `DOOM2 @SET` in the game directory, as the shell runs it after torvelin, to its end.
-  void RunGame() {
+  /// How the shell runs `DOOM2 @SET` after torvelin: in the game directory.
+  SessionOptions GameSession() const {
     SessionOptions options;
     options.workingDirectory = installation.GameDir().string();
     options.environment = Environment();
-    PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
+    return options;
+  }
+
+  /// `DOOM2 @SET` in the game directory, as the shell runs it after torvelin, to its end.
+  void RunGame() {
+    PtySession session({(bin / "DOOM2").string(), "@SET"}, GameSession());
     ASSERT_EQ(session.WaitForExit(kEngineTimeout), 0) << session.Screen().Dump();
+  }
+
+  /// Puts a stand-in for `program` on the game start's PATH that ignores the signals `ignored`
+  /// ("HUP", "TERM HUP"), notes its own process and its parent in the game directory (where the
+  /// sandbox lets it write) and then runs until it is killed.
+  void WriteStandIn(const std::string& program, const std::string& ignored) {
+    std::ofstream(bin / program) << "#!/bin/sh\ntrap '' " << ignored << "\necho $$ $PPID > '"
+                                 << pids.string() << ".new'\nmv '" << pids.string() << ".new' '"
+                                 << pids.string() << "'\nexec sleep 60\n";
+    fs::permissions(bin / program, fs::perms(0755));
+  }
+
+  /// The stand-in's process and its parent, once it runs (zeros when it never did).
+  std::pair<pid_t, pid_t> StandInStarted(PtySession& session) {
+    pid_t standIn = 0;
+    pid_t parent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(pids) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::istringstream(FileContent(pids)) >> standIn >> parent;
+    EXPECT_NE(standIn, 0) << "the stand-in never ran\n" << session.Screen().Dump();
+    return {standIn, parent};
   }
 
   std::vector<std::string> OutsideEntries() const {
@@ -82,6 +111,7 @@ class PlantedProgramE2eTest : public ::testing::Test {
   const fs::path bin = installation.Root() / "start-bin";
   const fs::path outside = installation.Root() / "outside";
   const fs::path home = installation.Root() / "home";
+  const fs::path pids = installation.GameDir() / "engine.pids";
 };
 
 TEST_F(PlantedProgramE2eTest, APlantedComProgramBesideTheGameIsNotRunInItsPlace) {
@@ -140,23 +170,12 @@ bool Ended(pid_t pid) {
 
 TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
   CopyIn("DOOM2.EXE", "DOOM2.EXE");
-  // In the game directory, where the sandbox lets the stand-in write.
-  const fs::path pids = installation.GameDir() / "engine.pids";
   // Deaf to the hang-up the terminal sends when its session leader, the game start, dies: only
   // the game start's own arrangement may end it.
-  std::ofstream(bin / "dosbox") << "#!/bin/sh\ntrap '' HUP\necho $$ $PPID > '" << pids.string()
-                                << ".new'\nmv '" << pids.string() << ".new' '" << pids.string()
-                                << "'\nexec sleep 60\n";
-  fs::permissions(bin / "dosbox", fs::perms(0755));
-  SessionOptions options;
-  options.workingDirectory = installation.GameDir().string();
-  options.environment = Environment();
-  PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
-  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] { return fs::exists(pids); }))
-      << session.Screen().Dump();
-  pid_t engine = 0;
-  pid_t parent = 0;
-  std::istringstream(FileContent(pids)) >> engine >> parent;
+  WriteStandIn("dosbox", "HUP");
+  PtySession session({(bin / "DOOM2").string(), "@SET"}, GameSession());
+  const auto [engine, parent] = StandInStarted(session);
+  ASSERT_NE(engine, 0);
   ASSERT_EQ(parent, session.Pid());
 
   ASSERT_EQ(::kill(parent, SIGKILL), 0);
@@ -170,19 +189,10 @@ TEST_F(PlantedProgramE2eTest, TheEngineEndsWhenTheGameStartIsKilled) {
 // on and, a few seconds later, SIGKILL; both are gone well within 10 s.
 TEST_F(PlantedProgramE2eTest, AnEngineDeafToTerminationAndItsGameStartEndWithinTenSeconds) {
   installation.WriteGameFile("DOOM2.EXE", "plays in a source port\r\n");
-  const fs::path pids = installation.GameDir() / "engine.pids";
-  std::ofstream(bin / "chocolate-doom")
-      << "#!/bin/sh\ntrap '' TERM HUP\necho $$ > '" << pids.string() << ".new'\nmv '"
-      << pids.string() << ".new' '" << pids.string() << "'\nexec sleep 60\n";
-  fs::permissions(bin / "chocolate-doom", fs::perms(0755));
-  SessionOptions options;
-  options.workingDirectory = installation.GameDir().string();
-  options.environment = Environment();
-  PtySession session({(bin / "DOOM2").string(), "@SET"}, options);
-  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] { return fs::exists(pids); }))
-      << session.Screen().Dump();
-  pid_t engine = 0;
-  std::istringstream(FileContent(pids)) >> engine;
+  WriteStandIn("chocolate-doom", "TERM HUP");
+  PtySession session({(bin / "DOOM2").string(), "@SET"}, GameSession());
+  const pid_t engine = StandInStarted(session).first;
+  ASSERT_NE(engine, 0);
 
   const auto begin = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(session.Pid(), SIGTERM), 0);
